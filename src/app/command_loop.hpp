@@ -1,0 +1,30 @@
+// The command processor: start-up (program start, protocol run header, start
+// screens), the " what next?" loop over the command table, and the regular
+// program end, which end of input at any prompt also leads to.
+#pragma once
+
+#include "app/session.hpp"
+
+namespace kelp {
+
+// Runs KELP on the session until Q/EX or the end of input; returns the exit
+// status (0).
+int run_kelp(Session& s);
+
+// The start-up sequence after program start (first run) or after CLR:
+// protocol run header (not after CLR), zeroed profile with an X record, the
+// start screens.
+void start_up(Session& s, bool after_clr);
+
+void start_screens(Session& s);
+
+// Built-in commands.
+void cmd_quit(Session& s);
+void cmd_clear(Session& s);
+void cmd_buehlmann_correction(Session& s);
+void cmd_ball_park(Session& s);
+void cmd_numsol_on(Session& s);
+void cmd_numsol_off(Session& s);
+void cmd_second_processor(Session& s);
+
+}  // namespace kelp

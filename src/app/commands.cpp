@@ -1,0 +1,63 @@
+#include "app/commands.hpp"
+
+#include "app/command_loop.hpp"
+#include "app/help_status.hpp"
+#include "app/prompts.hpp"
+#include "base/quad.hpp"
+
+namespace kelp {
+
+bool deeper_than_4(const ProfileState& st) { return gt_q(st.DEPTH, 4.0Q); }
+bool deeper_than_3(const ProfileState& st) { return gt_q(st.DEPTH, 3.0Q); }
+bool dive_logged(const ProfileState& st) { return gt_q(st.MAXDEPTH, 6.0Q) && gt_q(st.DIVETIME, 5.0Q); }
+bool saturation_depth(const ProfileState& st) { return gt_q(st.MAXDEPTH, 9.2Q); }
+bool at_surface(const ProfileState& st) { return is_zero_q(st.DEPTH); }
+bool at_surface_on_air(const ProfileState& st) { return le_q(st.FHE, 0.005Q) && at_surface(st); }
+
+namespace {
+
+// In matching order. Commands with a depth-dependent second form (ASY, OC)
+// choose it in their own routine.
+constexpr Command kCommands[] = {
+    {{"?", "??", "HELP", "help"}, nullptr, cmd_help},
+    {{"Q", "EX", "q", "ex"}, nullptr, cmd_quit},
+    {{"Z", "z"}, nullptr, cmd_status},
+    {{"M", "m"}, nullptr, cmd_mix},
+    {{"V", "v"}, nullptr, cmd_sac},
+    {{"R", "r"}, nullptr, cmd_rq},
+    {{"W", "w"}, nullptr, cmd_workload},
+    {{"L", "l"}, nullptr, cmd_air_pressure},
+    {{"B", "b"}, nullptr, cmd_buehlmann_correction},
+    {{"LS", "ls"}, nullptr, cmd_last_stop},
+    {{"AR", "ar"}, nullptr, cmd_ascent_rate},
+    {{"GF", "gf"}, nullptr, cmd_gradient_factors},
+    {{"O2", "o2"}, nullptr, cmd_o2_half_time},
+    {{"di", "DI"}, nullptr, cmd_density},
+    {{"te", "TE"}, nullptr, cmd_temperature},
+    {{"bp", "BP"}, nullptr, cmd_ball_park},
+    {{"ON", "on"}, nullptr, cmd_numsol_on},
+    {{"OFF", "off"}, nullptr, cmd_numsol_off},
+    {{"CLR", "clr"}, nullptr, cmd_clear},
+    {{"!"}, nullptr, cmd_second_processor},
+};
+
+bool spelled(std::string_view spelling, std::string_view cmd4) {
+  if (spelling.empty() || cmd4.size() != 4 || spelling.size() > 4) return false;
+  if (cmd4.substr(0, spelling.size()) != spelling) return false;
+  for (char c : cmd4.substr(spelling.size()))
+    if (c != ' ') return false;
+  return true;
+}
+
+}  // namespace
+
+std::span<const Command> command_table() { return kCommands; }
+
+const Command* match_command(std::string_view cmd4) {
+  for (const Command& c : kCommands)
+    for (std::string_view sp : c.spellings)
+      if (spelled(sp, cmd4)) return &c;
+  return nullptr;
+}
+
+}  // namespace kelp

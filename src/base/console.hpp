@@ -1,0 +1,66 @@
+// The text window: lines out, typed lines in. Every dialogue of the program
+// runs through this interface, so the whole command loop also runs against
+// strings (StringConsole) in tests; the terminal implementation lives in
+// terminal_console.hpp. End of input at any read raises EndOfInput, which the
+// command loop turns into the regular program end.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelp {
+
+// Thrown by Console::read_line when no more input will come.
+struct EndOfInput {};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // One output line (the line end is added).
+  void line(std::string_view text = {}) {
+    write(text);
+    write("\n");
+  }
+  // A prompt: the cursor stays behind it, the answer is typed on the same line.
+  void prompt(std::string_view text) {
+    write(text);
+    flush();
+  }
+  // Reads one line (without its line end; a trailing CR is dropped).
+  // Throws EndOfInput at the end of input.
+  std::string read_line();
+  // "Wait for Enter": reads one line and ignores it.
+  void wait_enter() { (void)read_line(); }
+
+  virtual void write(std::string_view text) = 0;
+  virtual void flush() {}
+
+ protected:
+  // One raw line, or nullopt at the end of input.
+  virtual std::optional<std::string> read_raw() = 0;
+};
+
+// A console on strings: input lines queued in advance, output collected.
+// Typed lines are echoed into the output, as a terminal shows them.
+class StringConsole : public Console {
+ public:
+  explicit StringConsole(std::string_view input = {}, bool echo = true);
+
+  void feed(std::string_view input);  // more lines, '\n'-separated
+  void write(std::string_view text) override { out_ += text; }
+  const std::string& output() const { return out_; }
+  std::string take_output();
+
+ protected:
+  std::optional<std::string> read_raw() override;
+
+ private:
+  std::deque<std::string> in_;
+  std::string out_;
+  bool echo_;
+};
+
+}  // namespace kelp

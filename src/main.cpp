@@ -1,0 +1,40 @@
+// kelp: the interactive decompression calculator. Parses the command line,
+// finds the data directory, and runs the command loop on the terminal.
+#include <cstdlib>
+#include <iostream>
+#include <system_error>
+
+#include "app/command_loop.hpp"
+#include "app/options.hpp"
+#include "app/session.hpp"
+#include "base/terminal_console.hpp"
+
+int main(int argc, char** argv) {
+  using namespace kelp;
+  Options opt = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (!opt.error.empty()) {
+    std::cerr << opt.error << "\n" << kUsage << "\n";
+    return 2;
+  }
+  if (opt.help) {
+    std::cout << kUsage << "\n"
+              << "Interactive decompression calculator for air, nitrox and trimix.\n"
+              << "  --home DIR   data directory (protocol, state and coefficient files in DIR/PROT)\n"
+              << "               default: $KELP_HOME, else $XDG_DATA_HOME/kelp, else ~/.local/share/kelp\n"
+              << "  --help       this text\n"
+              << "  --version    the version\n"
+              << "Type ? or HELP at the \" what next?\" prompt for the commands.\n";
+    return 0;
+  }
+  if (opt.version) {
+    std::cout << "kelp " << KELP_BUILD_TAG << "\n";
+    return 0;
+  }
+  const std::filesystem::path home = data_directory(opt, [](const char* n) -> const char* { return std::getenv(n); });
+  std::error_code ec;
+  std::filesystem::create_directories(home / "PROT", ec);
+
+  TerminalConsole console;
+  Session session(console, home);
+  return run_kelp(session);
+}
