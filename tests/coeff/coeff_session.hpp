@@ -2,10 +2,12 @@
 // with its own data directory, and helpers to place coefficient files.
 #pragma once
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "app/profile_state.hpp"
+#include "coeff/matrix_select.hpp"
 #include "support/temp_home.hpp"
 
 namespace kelp::test {
@@ -21,11 +23,22 @@ struct CoeffSession {
     fn(ss.s);
     return ss.con.take_output();
   }
+  // NC or HC.
+  std::string select(bool n2) { return run(n2 ? coeff::cmd_n2_matrix : coeff::cmd_he_matrix); }
   void put_file(const std::string& name, const std::string& content) {
     std::ofstream(ss.home.prot(name), std::ios::binary) << content;
   }
   StringSession ss;
 };
+
+// How often a whole line occurs in a printout.
+inline int count_lines(const std::string& out, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : lines_of(out)) n += (l == line);
+  return n;
+}
+
+inline bool has_line(const std::string& out, const std::string& line) { return count_lines(out, line) > 0; }
 
 // The coefficient-file line of one compartment in the documented columns.
 inline std::string coeff_line(int n, const char* tau, const char* a, const char* b, const char* gfhi,

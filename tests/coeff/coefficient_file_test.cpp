@@ -18,16 +18,11 @@ namespace {
 
 using test::coeff_line;
 using test::CoeffSession;
+using test::has_line;
 using test::lines_of;
 using test::read_file;
 
 const std::filesystem::path kExamples = std::filesystem::path(KELP_SOURCE_DIR) / "share" / "examples";
-
-bool has_line(const std::string& out, const std::string& line) {
-  for (const std::string& l : lines_of(out))
-    if (l == line) return true;
-  return false;
-}
 
 // A title and 16 copies of one compartment line, joined by the line end.
 std::string file_of(const std::string& line, const std::string& eol = "\n", int lines = kCompartments) {
@@ -131,6 +126,20 @@ TEST(CoefficientFile, ShippedExamplesHoldZhl16c) {
 
 // ---- NC and HC with files ----
 
+// NC (n2) or HC answered with the option of a file placed with this content.
+struct FileSelection {
+  const char* name;
+  bool n2;
+  const char* answer;
+  const char* file;
+  std::string content;
+};
+
+std::string select_with_file(CoeffSession& t, const FileSelection& f) {
+  t.put_file(f.file, f.content);
+  return t.select(f.n2);
+}
+
 void copy_example(CoeffSession& t, const char* example, const char* as) {
   t.put_file(as, read_file(kExamples / example));
 }
@@ -158,31 +167,28 @@ TEST(CoefficientFileSelection, PlainFileLoadsWithControlAndTestPrint) {
 
 TEST(CoefficientFileSelection, GradientFactorsInTheFileSelectVgm) {
   struct Case {
-    const char* name;
-    bool n2;
-    const char* answer;
-    const char* file;
-    std::string content;
+    FileSelection sel;
     double gfhi, gflo;  // of compartment 1
   } cases[] = {
-      {"N2 example F10", true, "10", "F10.TXT", read_file(kExamples / "F10.TXT"), 0.9, 0.3},
-      {"N2 lines end after column 27", true, "11", "F11.TXT",
-       file_of(coeff_line(1, "4.00", "1.2599", "0.5050", "", "").substr(0, 27)), 0.0, 0.0},
-      {"He with factors", false, "5", "F05.TXT", file_of(coeff_line(1, "1.51", "1.7424", "0.4245", "0.8", "0.4")),
+      {{"N2 example F10", true, "10", "F10.TXT", read_file(kExamples / "F10.TXT")}, 0.9, 0.3},
+      {{"N2 lines end after column 27", true, "11", "F11.TXT",
+        file_of(coeff_line(1, "4.00", "1.2599", "0.5050", "", "").substr(0, 27))},
+       0.0, 0.0},
+      {{"He with factors", false, "5", "F05.TXT", file_of(coeff_line(1, "1.51", "1.7424", "0.4245", "0.8", "0.4"))},
        0.8, 0.4},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CoeffSession t(std::string(c.answer) + "\n");
-    t.put_file(c.file, c.content);
-    const std::string out = t.run(c.n2 ? cmd_n2_matrix : cmd_he_matrix);
+    SCOPED_TRACE(c.sel.name);
+    CoeffSession t(std::string(c.sel.answer) + "\n");
+    const std::string out = select_with_file(t, c.sel);
     const ProfileState& st = t.st();
+    const bool n2 = c.sel.n2;
     EXPECT_EQ(st.PROGMODE, 'V');
-    EXPECT_EQ((c.n2 ? st.GFHIN2 : st.GFHIHE)[0], c.gfhi);
-    EXPECT_EQ((c.n2 ? st.GFLON2 : st.GFLOHE)[0], c.gflo);
+    EXPECT_EQ((n2 ? st.GFHIN2 : st.GFHIHE)[0], c.gfhi);
+    EXPECT_EQ((n2 ? st.GFLON2 : st.GFLOHE)[0], c.gflo);
     // the other gas keeps its factors
-    EXPECT_EQ((c.n2 ? st.GFHIHE : st.GFHIN2)[0], 1.0);
-    EXPECT_TRUE(has_line(out, c.n2 ? "  N2  -  Kontrollausdruck!" : "  HE  -  Kontrollausdruck!")) << out;
+    EXPECT_EQ((n2 ? st.GFHIHE : st.GFHIN2)[0], 1.0);
+    EXPECT_TRUE(has_line(out, n2 ? "  N2  -  Kontrollausdruck!" : "  HE  -  Kontrollausdruck!")) << out;
   }
 }
 
@@ -211,7 +217,7 @@ TEST(CoefficientFileSelection, MissingFileKeepsTheOldMatrixSilently) {
     st.PROGMODE = 'V';
     st.GFHI = 0.8;
     const ProfileState before = st;
-    const std::string out = t.run(c.n2 ? cmd_n2_matrix : cmd_he_matrix);
+    const std::string out = t.select(c.n2);
     const std::vector<std::string> lines = lines_of(out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().substr(0, 9), " Option: ");
@@ -230,23 +236,19 @@ TEST(CoefficientFileSelection, MissingFileKeepsTheOldMatrixSilently) {
 TEST(CoefficientFileSelection, BrokenFilePrintsOneLineAndChangesNothing) {
   const std::string good = coeff_line(1, "9.00", "0.9000", "0.9000", "0.5", "0.5");
   struct Case {
-    const char* name;
-    bool n2;
-    const char* answer;
-    const char* file;
-    std::string content;
+    FileSelection sel;
     int line;
     const char* what;
   } cases[] = {
-      {"N2 short", true, "3", "N2COEFF.TXT", file_of(good, "\n", 9), 11, "is missing"},
-      {"N2 unreadable", true, "10", "F10.TXT",
-       file_of(good, "\n", 6) + coeff_line(7, "4O.00", "0.9000", "0.9000", "0.5", "0.5") + "\n", 8, "does not read"},
-      {"He short, CR LF", false, "5", "F05.TXT", file_of(good, "\r\n", 15), 17, "is missing"},
+      {{"N2 short", true, "3", "N2COEFF.TXT", file_of(good, "\n", 9)}, 11, "is missing"},
+      {{"N2 unreadable", true, "10", "F10.TXT",
+        file_of(good, "\n", 6) + coeff_line(7, "4O.00", "0.9000", "0.9000", "0.5", "0.5") + "\n"},
+       8, "does not read"},
+      {{"He short, CR LF", false, "5", "F05.TXT", file_of(good, "\r\n", 15)}, 17, "is missing"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CoeffSession t(std::string(c.answer) + "\n");
-    t.put_file(c.file, c.content);
+    SCOPED_TRACE(c.sel.name);
+    CoeffSession t(std::string(c.sel.answer) + "\n");
     ProfileState& st = t.st();
     st.PROGMODE = 'V';
     st.GFHI = 0.8;
@@ -254,8 +256,8 @@ TEST(CoefficientFileSelection, BrokenFilePrintsOneLineAndChangesNothing) {
     st.GFHIN2[2] = st.GFHIHE[2] = 0.7;
     st.TAUN2[4] = 40;  // scaled by W
     const ProfileState before = st;
-    const std::string out = t.run(c.n2 ? cmd_n2_matrix : cmd_he_matrix);
-    const std::string path = t.ss.home.prot(c.file).string();
+    const std::string out = select_with_file(t, c.sel);
+    const std::string path = t.ss.home.prot(c.sel.file).string();
     EXPECT_TRUE(has_line(out, " Coefficient file " + path + ": line " + std::to_string(c.line) + " " + c.what +
                                   ", matrix not changed!"))
         << out;

@@ -17,15 +17,8 @@ namespace kelp::coeff {
 namespace {
 
 using test::CoeffSession;
-using test::lines_of;
-
-int count_lines(const std::string& out, const std::string& line) {
-  int n = 0;
-  for (const std::string& l : lines_of(out)) n += (l == line);
-  return n;
-}
-
-bool has_line(const std::string& out, const std::string& line) { return count_lines(out, line) > 0; }
+using test::count_lines;
+using test::has_line;
 
 // ---- U.S. Navy M-value conversion ----
 
@@ -86,7 +79,7 @@ TEST(SelectMatrix, TestPrintRowsMatchThePublishedFigures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CoeffSession t(std::string(c.answer) + "\n");
-    const std::string out = t.run(c.n2 ? cmd_n2_matrix : cmd_he_matrix);
+    const std::string out = t.select(c.n2);
     EXPECT_TRUE(has_line(out, " Testausdruck: I, TAU, A, B, Lamdba")) << out;
     EXPECT_TRUE(has_line(out, c.row)) << out;
   }
@@ -110,7 +103,7 @@ TEST(SelectMatrix, UnfitAnswersBringTheListBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CoeffSession t(c.input);
-    const std::string out = t.run(c.n2 ? cmd_n2_matrix : cmd_he_matrix);
+    const std::string out = t.select(c.n2);
     const char* heading = c.n2 ? " Input of N2 coefficient matrix: " : " Input of HE coefficient matrix: ";
     EXPECT_EQ(count_lines(out, heading), c.lists) << out;
     EXPECT_TRUE(has_line(out, c.echo)) << out;
@@ -162,7 +155,7 @@ TEST(SelectMatrix, BuiltInTablesAreTakenAsListed) {
   for (const TableCase& c : kTableCases) {
     SCOPED_TRACE(c.name);
     CoeffSession t(std::string(c.answer) + "\n");
-    t.run(c.n2 ? cmd_n2_matrix : cmd_he_matrix);
+    t.select(c.n2);
     const ProfileState& st = t.st();
     const int i = c.comp - 1;
     EXPECT_EQ(c.n2 ? st.N2LABEL : st.HELABEL, c.label);
@@ -189,7 +182,7 @@ TEST(SelectMatrix, MValueOptionsTakeTheirHalfTimesAndLabels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CoeffSession t(std::string(c.answer) + "\n");
-    t.run(c.n2 ? cmd_n2_matrix : cmd_he_matrix);
+    t.select(c.n2);
     EXPECT_EQ(c.n2 ? t.st().N2LABEL : t.st().HELABEL, c.label);
     EXPECT_EQ((c.n2 ? t.st().TAUN2 : t.st().TAUHE)[c.comp - 1], c.tau);
   }
@@ -243,7 +236,7 @@ TEST(SelectMatrix, ProgModeVBecomesNAndSKeepsTheUsersFactors) {
     CoeffSession t("1\n");
     t.st().PROGMODE = c.mode;
     t.st().GFHI = t.st().GFLO = 0.8;
-    t.run(c.n2 ? cmd_n2_matrix : cmd_he_matrix);
+    t.select(c.n2);
     EXPECT_EQ(t.st().PROGMODE, c.mode_after);
     EXPECT_EQ(t.st().GFHI, c.gf_after);
     EXPECT_EQ(t.st().GFLO, c.gf_after);

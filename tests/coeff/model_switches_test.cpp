@@ -16,15 +16,9 @@ namespace kelp::coeff {
 namespace {
 
 using test::CoeffSession;
+using test::count_lines;
+using test::has_line;
 using test::lines_of;
-
-int count_lines(const std::string& out, const std::string& line) {
-  int n = 0;
-  for (const std::string& l : lines_of(out)) n += (l == line);
-  return n;
-}
-
-bool has_line(const std::string& out, const std::string& line) { return count_lines(out, line) > 0; }
 
 // Start-up tensions: pN2 = 0.7902 * 1.013 = 0.8004726, pHe = 0.000005 * 1.013.
 constexpr double kPn2 = 0.8004726;
