@@ -25,15 +25,15 @@ struct TemperatureStage {
   StageTaus he;
 };
 
-constexpr std::optional<double> keep{};
+constexpr std::optional<double> kKeep{};
 
 constexpr std::array<TemperatureStage, kTemperatureStages> kStages{{
     // 0 normal: the start-up matrices' half-times
     {{27, 38.3, 54.3, 77, 146, 187}, {10.21, 14.48, 20.53, 29.11, 55.19, 70.69}},
     // 1 cool
-    {{keep, 44, keep, 82, 148, keep}, {keep, 18, keep, 33, 58, keep}},
+    {{kKeep, 44, kKeep, 82, 148, kKeep}, {kKeep, 18, kKeep, 33, 58, kKeep}},
     // 2 cold
-    {{keep, 58, keep, 95, 153, keep}, {keep, 24, keep, 38, 60, keep}},
+    {{kKeep, 58, kKeep, 95, 153, kKeep}, {kKeep, 24, kKeep, 38, 60, kKeep}},
     // 3
     {{45, 60, 90, 104, 155, 197}, {17, 24, 27, 38, 60, 76}},
 }};
