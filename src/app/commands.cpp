@@ -6,6 +6,9 @@
 #include "base/quad.hpp"
 #include "coeff/matrix_select.hpp"
 #include "coeff/model_switches.hpp"
+#include "procedures/comex.hpp"
+#include "procedures/rgbm.hpp"
+#include "procedures/saturation.hpp"
 
 namespace kelp {
 
@@ -41,7 +44,11 @@ constexpr Command kCommands[] = {
     {{"O2", "o2"}, nullptr, cmd_o2_half_time},
     {{"di", "DI"}, nullptr, cmd_density},
     {{"te", "TE"}, nullptr, cmd_temperature},
+    {{"rs", "RS"}, nullptr, procedures::cmd_rgbm_simulator},
     {{"bp", "BP"}, nullptr, cmd_ball_park},
+    {{"cp", "CP"}, dive_logged, procedures::cmd_comex_bounce},
+    {{"cs", "CS"}, dive_logged, procedures::cmd_comex_saturation},
+    {{"SAT", "sat"}, saturation_depth, procedures::cmd_sat},
     {{"bsc", "BSC"}, nullptr, coeff::cmd_shunt_correction},
     {{"ON", "on"}, nullptr, cmd_numsol_on},
     {{"OFF", "off"}, nullptr, cmd_numsol_off},
