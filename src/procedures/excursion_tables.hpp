@@ -1,5 +1,5 @@
-// Saturation excursion limits of the U.S. Navy (Diving Manual, revision of
-// 2018): the shallowest upward and the deepest downward excursion depth from a
+// Saturation excursion limits of the U.S. Navy (2018 procedures): the
+// shallowest upward and the deepest downward excursion depth from a
 // storage depth, in feet of sea water, one entry per 10-ft band of storage
 // depth. Data only; the lookup with its bounds lives in saturation.cpp.
 #pragma once

@@ -62,7 +62,7 @@ constexpr FixedLeg kUsn2018Branch2Legs[] = {{" ascent time from 31 m to 16 m / 5
 constexpr FixedLeg kUsn2018Branch3Legs[] = {{" ascent time from 16 m to 0 m / 0 ft:   ", 16.7}};
 
 // U.S. Navy 2018 branches, deepest first: the first leg runs from the storage
-// depth down to `from` (200, 100, 50 and 0 ft) at `rate` (6, 5, 4 and 3 ft/h);
+// depth up to `from` (200, 100, 50 and 0 ft) at `rate` (6, 5, 4 and 3 ft/h);
 // the last branch takes every depth not above the one before.
 struct Usn2018Branch {
   quad from;    // m; the branch is taken for storage depths above it
@@ -121,6 +121,11 @@ void title_block(Console& c, const char* title) {
 void tts_line(Console& c, double depth, double hours) {
   c.line();
   c.line(from_depth(" TTS from ", depth, " to 0 m:    ", hours, 5));
+}
+
+// Storage shallower than a procedure's limit depth: one leg to the surface.
+void direct_line(Console& c, double depth, double hours) {
+  c.line(from_depth(X(1) + " ascent time from ", depth, " to 0 m:    ", hours, 5));
 }
 
 std::string feet_and_metres(const char* label, double feet, double ftperm) {
@@ -200,48 +205,48 @@ long long excursion_travel_minutes(double storage_feet, double target_feet) {
 void print_mt92(Console& c, double depth) {
   title_block(c, " MT 92 SAT (2019) Procedures:");
   const Mt92Times t = mt92_times(depth);
-  const std::string lead = X(1) + " ascent time from ";
-  const std::string final_leg =
-      X(1) + " ascent time from 15 m to 0 m:    " + F(kMt92FinalLeg, 5, 1) + kHours;
   if (t.band == Band::Above) {
-    c.line(from_depth(lead, depth, " to 15 m:  ", t.to_limit_po2_06, 5, " hours (h) @ pO2 = 0,6 Bar!"));
-    c.line(final_leg);
-    c.line(from_depth(X(1) + "  TTS from ", depth, " to 0 m:    ", t.to_limit_po2_06 + kMt92FinalLeg, 5));
-    c.line();
-    c.line(from_depth("  ascent time from ", depth, " to 15 m:  ", t.to_limit_po2_05, 5,
-                      " hours (h) @ pO2 = 0,5 Bar!"));
-    c.line(final_leg);
-    c.line(from_depth(X(1) + "  TTS from ", depth, " to 0 m:    ", t.to_limit_po2_05 + kMt92FinalLeg, 5));
+    // The two oxygen levels, the second after an empty line.
+    const struct {
+      double hours;
+      const char* tail;
+    } variants[] = {{t.to_limit_po2_06, " hours (h) @ pO2 = 0,6 Bar!"},
+                    {t.to_limit_po2_05, " hours (h) @ pO2 = 0,5 Bar!"}};
+    for (std::size_t i = 0; i < std::size(variants); ++i) {
+      const auto& v = variants[i];
+      if (i > 0) c.line();
+      c.line(from_depth(X(1) + " ascent time from ", depth, " to 15 m:  ", v.hours, 5, v.tail));
+      c.line(X(1) + " ascent time from 15 m to 0 m:    " + F(kMt92FinalLeg, 5, 1) + kHours);
+      c.line(from_depth(X(1) + "  TTS from ", depth, " to 0 m:    ", v.hours + kMt92FinalLeg, 5));
+    }
   } else if (t.band == Band::Below) {
-    c.line(from_depth(lead, depth, " to 0 m:    ", t.to_surface, 5));
+    direct_line(c, depth, t.to_surface);
   }
 }
 
 void print_normam15(Console& c, double depth) {
   title_block(c, " NORMAM-15 (2011) Procedure:");
   const Normam15Times t = normam15_times(depth);
-  const std::string lead = X(1) + " ascent time from ";
   if (t.band == Band::Above) {
-    c.line(from_depth(lead, depth, " to 20 m:  ", t.to_limit, 5));
+    c.line(from_depth(X(1) + " ascent time from ", depth, " to 20 m:  ", t.to_limit, 5));
     c.line(X(1) + " ascent time from 20 m to 0 m:    " + F(kNormamFinalLeg, 5, 1) + kHours);
     tts_line(c, depth, t.to_limit + kNormamFinalLeg);
   } else if (t.band == Band::Below) {
-    c.line(from_depth(lead, depth, " to 0 m:    ", t.to_surface, 5));
+    direct_line(c, depth, t.to_surface);
   }
 }
 
 void print_usn1991(Console& c, double depth) {
   title_block(c, " USN SAT (1991) Procedure:");
   const Usn1991Times t = usn1991_times(depth);
-  const std::string lead = X(1) + " ascent time from ";
   using B = Usn1991Times::Branch;
   if (t.branch == B::Deep || t.branch == B::Mid) {
     const bool deep = t.branch == B::Deep;
-    c.line(from_depth(lead, depth, deep ? " to 62 m:  " : " to 16 m:  ", t.first_leg, 5));
+    c.line(from_depth(X(1) + " ascent time from ", depth, deep ? " to 62 m:  " : " to 16 m:  ", t.first_leg, 5));
     print_legs(c, deep ? std::span<const FixedLeg>(kUsn1991DeepLegs) : std::span<const FixedLeg>(kUsn1991MidLegs), 5);
     tts_line(c, depth, t.tts);
   } else if (t.branch == B::Shallow) {
-    c.line(from_depth(lead, depth, " to 0 m:    ", t.first_leg, 5));
+    direct_line(c, depth, t.first_leg);
   }
   c.line();
   c.line(" 1 Foot STOP Times! For Storage Depth: ");

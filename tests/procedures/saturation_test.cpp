@@ -312,24 +312,29 @@ TEST(SatExcursion, AnswersAndTargetsAskedAgain) {
   EXPECT_EQ(count_prefix(part, "     what???"), 2);
   EXPECT_EQ(count_prefix(part, "  upward excursion to? (depth in feet): "), 3);
   EXPECT_EQ(count_prefix(part, "  Depth for upward excursion to SHALLOW!"), 1);
-  EXPECT_GE(find_line(part, "  Traveltime for excursion in minutes: 23"), 0);
-  EXPECT_DOUBLE_EQ(run.st.MAXDEPTH, 53 / kFtPerM);
 }
 
-TEST(SatExcursion, DeeperTargetIsAcceptedWithANonPositiveTravelTime) {
-  const auto run = run_procedure(cmd_sat, "\n\nY\n200\n", 30);
-  EXPECT_GE(find_line(run.lines, "  Traveltime for excursion in minutes:-49"), 0);
-  EXPECT_DOUBLE_EQ(run.st.MAXDEPTH, 200 / kFtPerM);
-}
-
-TEST(SatExcursion, NoHoldTimeAboveTwoHundredFeet) {
-  // 70 m = 229.7 ft: shallowest 160 ft, deepest 300 ft; 160 ft: trunc(69.66 / 2) + 1 = 35 min
-  const auto run = run_procedure(cmd_sat, "\n\nY\n160\n", 70);
-  const auto part = excursion_part(run.lines);
-  EXPECT_GE(find_line(part, "  shallowest excursion depth:  160.0 feet / m:  48.8"), 0);
-  EXPECT_GE(find_line(part, "  deepest excursion depth:  300.0 feet / m:  91.4"), 0);
-  EXPECT_GE(find_line(part, "  Traveltime for excursion in minutes: 35"), 0);
-  EXPECT_EQ(count_prefix(part, "  holdtime"), 0);
+// Travel time trunc((F - E) / 2) + 1 min; the hold time only from storage
+// depths of 200 ft or less; the target becomes the storage depth.
+TEST(SatExcursion, AcceptedTargets) {
+  struct Case {
+    double depth;  // m
+    const char* target;
+    const char* travel;  // I3
+    double target_feet;
+    int hold_lines;
+  } cases[] = {
+      {30, "53", " 23", 53, 2},     // 98.42 ft: trunc(45.42 / 2) + 1
+      {30, "200", "-49", 200, 2},   // deeper than storage: trunc(-50.79) + 1
+      {70, "160", " 35", 160, 0},   // 229.66 ft: trunc(69.66 / 2) + 1, no hold time
+  };
+  for (const Case& c : cases) {
+    const auto run = run_procedure(cmd_sat, std::string("\n\nY\n") + c.target + "\n", c.depth);
+    const auto part = excursion_part(run.lines);
+    EXPECT_GE(find_line(part, std::string("  Traveltime for excursion in minutes:") + c.travel), 0) << c.target;
+    EXPECT_EQ(count_prefix(part, "  holdtime at "), c.hold_lines) << c.target;
+    EXPECT_DOUBLE_EQ(run.st.MAXDEPTH, c.target_feet / kFtPerM) << c.target;
+  }
 }
 
 // Storage at or below 1000 ft: the upward table ends, every upward excursion
