@@ -1,4 +1,4 @@
-// Test support for the special procedures: runs one command routine on a
+// Test support for the saturation, COMEX and RGBM procedures: runs one command routine on a
 // fresh state (program start, then the dive figures the test sets) with typed
 // lines queued in advance, and hands back the printed lines.
 #pragma once
