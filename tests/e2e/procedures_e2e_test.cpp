@@ -3,34 +3,19 @@
 // refused silently because no dive is logged.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
-#include "support/temp_home.hpp"
+#include "support/run_binary.hpp"
 
 namespace kelp {
 namespace {
 
-std::string run_binary(const test::TempHome& home, const std::string& input) {
-  const auto script = home.path() / "script.txt";
-  std::ofstream(script) << input;
-  const std::string cmd =
-      std::string(KELP_BINARY) + " --home '" + home.path().string() + "' < '" + script.string() + "'";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0);
-  }
-  return out;
-}
-
 TEST(ProceduresEndToEnd, BubbleFactorsAtStartAndRefusedProceduresWithoutADive) {
   test::TempHome home;
   // First line: the protocol comment. N = 0 is asked again.
-  const std::string out = run_binary(home, "end-to-end\nRS\n0\n1\nCP\nCS\nSAT\nQ\n");
-  const auto lines = test::lines_of(out);
+  const auto r = test::run_binary({"--home", home.path().string()}, "end-to-end\nRS\n0\n1\nCP\nCS\nSAT\nQ\n");
+  EXPECT_EQ(r.status, 0);
+  const auto lines = test::lines_of(r.out);
   // MAXDEPTH 0: P = 1 bar. SI 60: CHI1 * CHI3 = 0.834454 * 0.976013 = 0.814438;
   // dP 60: CHI2 = 1 - 0.45 (1 - e^-6) = 1 - 0.45 * 0.997521 = 0.551116, product 0.448841.
   bool chi3 = false, si60 = false;
@@ -41,9 +26,9 @@ TEST(ProceduresEndToEnd, BubbleFactorsAtStartAndRefusedProceduresWithoutADive) {
   EXPECT_TRUE(chi3);
   EXPECT_TRUE(si60);
   // The N prompt came twice (0 refused); CP, CS and SAT print nothing.
-  EXPECT_NE(out.find(" as a simple integer: N = 1 ... 12 \n as a simple integer: N = 1 ... 12 \n  dive number"),
+  EXPECT_NE(r.out.find(" as a simple integer: N = 1 ... 12 \n as a simple integer: N = 1 ... 12 \n  dive number"),
             std::string::npos);
-  EXPECT_NE(out.find(" what next? what next? what next? what next? See you later alligator"), std::string::npos);
+  EXPECT_NE(r.out.find(" what next? what next? what next? what next? See you later alligator"), std::string::npos);
 }
 
 }  // namespace
