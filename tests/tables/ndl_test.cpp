@@ -368,6 +368,12 @@ TEST(NdlVariants, CommandTableRunsTheSurfaceFormsOnlyAtTheSurface) {
   EXPECT_NE(r.con.output().find("asymmetrical desaturation"), std::string::npos);
 }
 
+TEST(NdlCommand, WholeRunAtStartUp) {
+  const std::string out = test::run_script("start\nt\nq\n");
+  EXPECT_NE(out.find(" what next?t\n       Mix     O2 =  0.21   He =  0.00   N2 =  0.79\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 63.0 m:   4.1 min. \n what next?q\n"), std::string::npos) << out;
+}
+
 TEST(NdlVariants, IntervalIsOnlySimulated) {
   Started r("120\n");
   test::soak(r.s.st, 30, 20);
