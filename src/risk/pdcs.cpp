@@ -114,12 +114,7 @@ namespace kelp {
 namespace {
 
 constexpr int kSeparatorStars = 60;
-
-void print_margins(Console& c, const risk::Margins& m, const char* central, const char* lower, const char* upper) {
-  c.line(risk::estimate_line(central, m.central));
-  c.line(risk::estimate_line(lower, m.lower));
-  c.line(risk::estimate_line(upper, m.upper));
-}
+constexpr risk::ScreenLine kSeparator = risk::kSeparatorLine;
 
 }  // namespace
 
@@ -129,32 +124,33 @@ void cmd_pdcs(Session& s) {
   const double tts = ask_real(c, std::string(" ") + "Input of the prognosed TTS (for methods IVa " + " and IVb) in min: ",
                               Answer::NextLine, 7, 2, [](double v) { return ge_q(v, 0); });
   const risk::PdcsEstimates r = risk::pdcs_estimates(risk::square_profile(s.st), s.st.AR, tts);
-  const std::string sep = risk::separator_line(kSeparatorStars);
-
-  c.line(risk::estimate_line(" Method I:   Southerland 1992,             " " P(DCS) = ", r.m1));
-  c.line(risk::estimate_line(" Method II:  PME" " enhanced 6 Compartments, " "  P(DCS) = ", r.m2));
-  c.line(sep);
-  print_margins(c, r.m3, " Method III: Stat. Tables Part VI,  Model 4" " P(DCS) = ",
-                " Method III: lower error margin,           " " P(DCS) = ",
-                " Method III: upper eror margin,            " " P(DCS) = ");
-  c.line(sep);
-  print_margins(c, r.m4a, " Method IVa: NEDU Report 12/2004,          " " P(DCS) = ",
-                " Method IVa: lower error margin,           " " P(DCS) = ",
-                " Method IVa: upper error margin,           " " P(DCS) = ");
-  print_margins(c, r.m4b, " Method IVb: Combined Model,               " " P(DCS) = ",
-                " Method IVb: lower error margin,           " " P(DCS) = ",
-                " Method IVb: upper error margin,           " " P(DCS) = ");
-  c.line(sep);
-  print_margins(c, r.m5a, " Method Va:  NEDU Report 03/2009,          " " P(DCS) = ",
-                " Method Va:  lower error margin,           " " P(DCS) = ",
-                " Method Va:  upper error margin,           " " P(DCS) = ");
-  c.line(sep);
-  print_margins(c, r.m5b, " Method Vb:  NEDU Report 03/2009,          " " P(DCS) = ",
-                " Method Vb:  lower error margin,           " " P(DCS) = ",
-                " Method Vb:  upper error margin,           " " P(DCS) = ");
+  const risk::ScreenLine screen[] = {
+      {" Method I:   Southerland 1992,             " " P(DCS) = ", r.m1},
+      {" Method II:  PME" " enhanced 6 Compartments, " "  P(DCS) = ", r.m2},
+      kSeparator,
+      {" Method III: Stat. Tables Part VI,  Model 4" " P(DCS) = ", r.m3.central},
+      {" Method III: lower error margin,           " " P(DCS) = ", r.m3.lower},
+      {" Method III: upper eror margin,            " " P(DCS) = ", r.m3.upper},
+      kSeparator,
+      {" Method IVa: NEDU Report 12/2004,          " " P(DCS) = ", r.m4a.central},
+      {" Method IVa: lower error margin,           " " P(DCS) = ", r.m4a.lower},
+      {" Method IVa: upper error margin,           " " P(DCS) = ", r.m4a.upper},
+      {" Method IVb: Combined Model,               " " P(DCS) = ", r.m4b.central},
+      {" Method IVb: lower error margin,           " " P(DCS) = ", r.m4b.lower},
+      {" Method IVb: upper error margin,           " " P(DCS) = ", r.m4b.upper},
+      kSeparator,
+      {" Method Va:  NEDU Report 03/2009,          " " P(DCS) = ", r.m5a.central},
+      {" Method Va:  lower error margin,           " " P(DCS) = ", r.m5a.lower},
+      {" Method Va:  upper error margin,           " " P(DCS) = ", r.m5a.upper},
+      kSeparator,
+      {" Method Vb:  NEDU Report 03/2009,          " " P(DCS) = ", r.m5b.central},
+      {" Method Vb:  lower error margin,           " " P(DCS) = ", r.m5b.lower},
+      {" Method Vb:  upper error margin,           " " P(DCS) = ", r.m5b.upper},
+  };
+  for (const risk::ScreenLine& l : screen) c.line(risk::screen_line(l, kSeparatorStars));
   c.line();
   c.line(risk::statistics_line(r.stats));
-  c.line(sep);
+  c.line(risk::screen_line(kSeparator, kSeparatorStars));
 }
 
 }  // namespace kelp

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <utility>
 
 #include "base/fixed_format.hpp"
 
@@ -115,7 +114,7 @@ void cmd_risk_estimators(Session& s) {
   const risk::RiskEstimates r = risk::risk_estimates(s.st);
   c.line(X(2) + "********************RISK ESTIMATORS********" + "*****************");
   c.line();
-  const std::pair<const char*, double> vi[] = {
+  const risk::ScreenLine vi[] = {
       {" Method VI:   EOD            2015,         " " P(DCS) = ", r.eod.central},
       {" Method VI:   EOD MIN        2015,         " " P(DCS) = ", r.eod.lower},
       {" Method VI:   EOD MAX        2015,         " " P(DCS) = ", r.eod.upper},
@@ -126,9 +125,9 @@ void cmd_risk_estimators(Session& s) {
       {" Method VI:   OTF MIN        2015,         " " P(DCS) = ", r.otf.lower},
       {" Method VI:   OTF MAX        2015,         " " P(DCS) = ", r.otf.upper},
   };
-  for (const auto& [label, p] : vi) c.line(risk::estimate_line(label, p));
+  for (const risk::ScreenLine& l : vi) c.line(risk::screen_line(l, risk::kSeparatorStars));
   c.line(risk::statistics_line(r.method_vi));
-  c.line(risk::separator_line(risk::kSeparatorStars));
+  c.line(risk::screen_line(risk::kSeparatorLine, risk::kSeparatorStars));
   c.line(risk::estimate_line(" Meth. VKT I: OTF folded over EOD,         " " P(DCS) = ", r.vkt1));
   c.line(risk::estimate_line(" Meth. VKT II:  generic gas model,         " " P(DCS) = ", r.vkt2));
   c.line(risk::statistics_line(r.vkt));

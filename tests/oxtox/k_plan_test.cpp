@@ -9,6 +9,7 @@
 #include "oxtox/k_plan.hpp"
 #include "output/protocol.hpp"
 #include "support/dive_state.hpp"
+#include "support/occurrences.hpp"
 #include "support/temp_home.hpp"
 
 namespace kelp {
@@ -89,9 +90,7 @@ TEST(KPlan, TargetPo2Prompt) {
     Started r(c.input);
     cmd_k_plan(r.s);
     const std::string out = r.con.take_output();
-    std::size_t n = 0;
-    for (std::size_t p = out.find("in [atm]"); p != std::string::npos; p = out.find("in [atm]", p + 1)) ++n;
-    EXPECT_EQ(n, static_cast<std::size_t>(c.prompts)) << c.input;
+    EXPECT_EQ(test::occurrences(out, "in [atm]"), static_cast<std::size_t>(c.prompts)) << c.input;
     // With all K values 0 the 1 % time is sqrt(26108) / P^3.4.
     char want[64];
     std::snprintf(want, sizeof want, "%6.1f", std::sqrt(26108.0) / std::pow(c.p, 3.4));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "risk/deco_stress.hpp"
+#include "support/occurrences.hpp"
 #include "support/temp_home.hpp"
 
 namespace kelp {
@@ -79,9 +80,7 @@ TEST(DecoStress, TtsPrompt) {
     r.s.st.PRT = 15;
     cmd_deco_stress(r.s);
     const std::string out = r.con.take_output();
-    std::size_t n = 0;
-    for (std::size_t p = out.find("in minutes"); p != std::string::npos; p = out.find("in minutes", p + 1)) ++n;
-    EXPECT_EQ(n, static_cast<std::size_t>(c.prompts)) << c.input;
+    EXPECT_EQ(test::occurrences(out, "in minutes"), static_cast<std::size_t>(c.prompts)) << c.input;
     EXPECT_NEAR(risk::deco_stress(r.s.st, c.tat - 30.0 / 9 - 1).tat, c.tat, 1e-12);
     char want[16];
     std::snprintf(want, sizeof want, "%6.2f", c.tat);

@@ -13,6 +13,7 @@
 #include "app/commands.hpp"
 #include "base/fixed_format.hpp"
 #include "support/dive_state.hpp"
+#include "support/occurrences.hpp"
 #include "support/temp_home.hpp"
 #include "tables/ndl.hpp"
 #include "tables/ndl_commands.hpp"
@@ -340,9 +341,7 @@ TEST(NdlVariants, ShuntGainBand) {
     const ProfileState before = r.s.st;
     cmd_rl_table(r.s);
     const std::string out = r.con.take_output();
-    std::size_t n = 0;
-    for (std::size_t p = out.find("GAIN Factor"); p != std::string::npos; p = out.find("GAIN Factor", p + 1)) ++n;
-    EXPECT_EQ(n, static_cast<std::size_t>(c.prompts)) << c.input;
+    EXPECT_EQ(test::occurrences(out, "GAIN Factor"), static_cast<std::size_t>(c.prompts)) << c.input;
     const std::vector<std::string> lines = test::lines_of(out);
     EXPECT_EQ(lines.back(), entry_line(before, NdlPlan{Interval::NitrogenShunt, 30, 1.112 * c.gain})) << c.input;
   }
