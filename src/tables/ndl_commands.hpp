@@ -1,6 +1,6 @@
 // The table commands at the surface: T (mix line, MOD lines and the NDL
 // table), and the surface forms of ASY, OC and RL (a comparison table and a
-// table after a surface interval simulated with their special rule). They ask
+// table after a surface interval simulated with their own rule). They ask
 // and print; the numbers come from tables/ndl.hpp.
 #pragma once
 
