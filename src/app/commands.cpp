@@ -6,9 +6,15 @@
 #include "base/quad.hpp"
 #include "coeff/matrix_select.hpp"
 #include "coeff/model_switches.hpp"
+#include "oxtox/k_plan.hpp"
 #include "procedures/comex.hpp"
 #include "procedures/rgbm.hpp"
 #include "procedures/saturation.hpp"
+#include "risk/box_profile.hpp"
+#include "risk/deco_stress.hpp"
+#include "risk/pdcs.hpp"
+#include "risk/risk_estimators.hpp"
+#include "tables/ndl_commands.hpp"
 
 namespace kelp {
 
@@ -21,6 +27,14 @@ bool at_surface_on_air(const ProfileState& st) { return le_q(st.FHE, 0.005Q) && 
 
 namespace {
 
+// At the surface ASY and OC print their NDL tables; the deep forms join here.
+void cmd_asy(Session& s) {
+  if (at_surface(s.st)) cmd_asy_table(s);
+}
+void cmd_oc(Session& s) {
+  if (at_surface(s.st)) cmd_oc_table(s);
+}
+
 // In matching order. Commands with a depth-dependent second form (ASY, OC)
 // choose it in their own routine.
 constexpr Command kCommands[] = {
@@ -28,18 +42,25 @@ constexpr Command kCommands[] = {
     {{"Q", "EX", "q", "ex"}, nullptr, cmd_quit},
     {{"Z", "z"}, nullptr, cmd_status},
     {{"M", "m"}, nullptr, cmd_mix},
+    {{"T", "t"}, nullptr, cmd_ndl_table},
     {{"V", "v"}, nullptr, cmd_sac},
     {{"R", "r"}, nullptr, cmd_rq},
     {{"W", "w"}, nullptr, cmd_workload},
     {{"L", "l"}, nullptr, cmd_air_pressure},
     {{"NC", "nc"}, nullptr, coeff::cmd_n2_matrix},
     {{"HC", "hc"}, nullptr, coeff::cmd_he_matrix},
+    {{"ASY", "asy"}, nullptr, cmd_asy},
+    {{"OC", "oc"}, nullptr, cmd_oc},
+    {{"RL", "rl"}, at_surface_on_air, cmd_rl_table},
     {{"B", "b"}, nullptr, cmd_buehlmann_correction},
     {{"LS", "ls"}, nullptr, cmd_last_stop},
     {{"AR", "ar"}, nullptr, cmd_ascent_rate},
     {{"GF", "gf"}, nullptr, cmd_gradient_factors},
     {{"MX", "mx"}, nullptr, coeff::cmd_balanced_matrix},
     {{"TA", "ta"}, nullptr, coeff::cmd_temperature_adaption},
+    {{"PDCS", "pdcs"}, dive_logged, cmd_pdcs},
+    {{"BPA", "bpa"}, dive_logged, cmd_box_profile},
+    {{"RE", "re"}, dive_logged, cmd_risk_estimators},
     {{"LAT", "lat"}, nullptr, coeff::cmd_latency},
     {{"O2", "o2"}, nullptr, cmd_o2_half_time},
     {{"di", "DI"}, nullptr, cmd_density},
@@ -49,6 +70,8 @@ constexpr Command kCommands[] = {
     {{"cp", "CP"}, dive_logged, procedures::cmd_comex_bounce},
     {{"cs", "CS"}, dive_logged, procedures::cmd_comex_saturation},
     {{"SAT", "sat"}, saturation_depth, procedures::cmd_sat},
+    {{"K", "k"}, nullptr, cmd_k_plan},
+    {{"ds", "DS"}, nullptr, cmd_deco_stress},
     {{"bsc", "BSC"}, nullptr, coeff::cmd_shunt_correction},
     {{"ON", "on"}, nullptr, cmd_numsol_on},
     {{"OFF", "off"}, nullptr, cmd_numsol_off},

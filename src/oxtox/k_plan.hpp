@@ -1,0 +1,54 @@
+// The K-value plan (command K): the oxygen-toxicity dose of the profile so far
+// as K values of the power-law model K = t^2 * pO2^c, set against fixed maximum
+// doses, and the time still allowed at a target pO2 before each is reached.
+// Reads the K accounts kept by the protocol writer; changes nothing.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "app/profile_state.hpp"
+#include "app/session.hpp"
+#include "base/quad.hpp"
+
+namespace kelp::oxtox {
+
+// Power-law oxygen-toxicity model, K = t^2 * pO2^c (pO2 in atm):
+// CNS toxicity with t in minutes and c = 6.8, pulmonary toxicity with t in
+// hours and c = 4.57. The running sums t * pO2^(c/2) are KCNSSUM and KPOTSUM.
+inline constexpr quad kCnsExponent = 6.8Q;
+inline constexpr quad kPotExponent = 4.57Q;
+
+// Maximum doses of the power-law model: CNS K (min^2 atm^6.8) for 1, 2, 4 and
+// 6 % risk of CNS toxicity; pulmonary K (h^2 atm^4.57) for a -2 % and -10 %
+// change of the vital capacity.
+inline constexpr std::array<double, 4> kCnsKMax = {26108, 58571, 196811, 432700};
+inline constexpr std::array<double, 2> kPotKMax = {244, 1220};
+
+// Target pO2 of the plan, atm: the default and the accepted band.
+inline constexpr double kDefaultTargetPo2 = 1.6;
+inline constexpr quad kMinTargetPo2 = 0.5Q;
+inline constexpr quad kMaxTargetPo2 = 6.0Q;
+
+struct KDose {
+  double ratio;                    // K / K max
+  std::optional<double> remaining;  // time left at the target pO2; none once K max is reached
+};
+
+struct KPlan {
+  std::array<KDose, 4> cns;  // minutes
+  std::array<KDose, 2> pot;  // hours
+};
+
+// Time t at pO2 p after which (sum + t * p^(c/2))^2 reaches kmax: the positive
+// root of A t^2 + B t + C with A = p^c, B = 2 sum p^(c/2), C = sum^2 - kmax
+// (binary128). None when k, the K value so far, has reached kmax.
+std::optional<double> remaining_time(double k, double sum, double p, quad c, double kmax);
+
+KPlan k_plan(const ProfileState& st, double target_po2);
+
+}  // namespace kelp::oxtox
+
+namespace kelp {
+void cmd_k_plan(Session& s);
+}  // namespace kelp

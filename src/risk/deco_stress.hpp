@@ -1,0 +1,42 @@
+// Deco stress indices (command DS): the DCIEM pressure-root-time index PrT of
+// the profile (accumulated by the protocol writer) and of the present step,
+// and the index I for air, nitrox/oxygen and trimix decompression at four
+// multiples of the total ascent time. Reads the shared state only.
+#pragma once
+
+#include <array>
+
+#include "app/profile_state.hpp"
+#include "app/session.hpp"
+#include "base/quad.hpp"
+
+namespace kelp::risk {
+
+// DCIEM: PrT below this prints nothing; I = f (PrT - 12) / (ascent time)^0.3.
+inline constexpr quad kMinPrt = 13.0Q;
+inline constexpr double kPrtOffset = 12.0;
+inline constexpr double kAscentTimeExponent = 0.3;
+// Gas factors of I: air, nitrox or oxygen decompression, trimix.
+inline constexpr double kAirFactor = 1.0, kNitroxFactor = 0.8, kTrimixFactor = 0.3;
+// Multiples of the total ascent time in the table.
+inline constexpr std::array<quad, 4> kTatMultiples = {0.5Q, 1.0Q, 1.5Q, 2.0Q};
+
+struct StressRow {
+  double tat;  // multiple of the total ascent time, min
+  double air, nitrox, trimix;
+};
+
+struct DecoStress {
+  double tat;       // total ascent time MAXDEPTH / AR + 1 + TTS, min
+  double prt_step;  // PrT of the present step, sqrt(SEGTIME) * PAMB(DEPTH)
+  std::array<StressRow, 4> rows;
+};
+
+// tts: the planned time to surface, min.
+DecoStress deco_stress(const ProfileState& st, double tts);
+
+}  // namespace kelp::risk
+
+namespace kelp {
+void cmd_deco_stress(Session& s);
+}  // namespace kelp

@@ -1,0 +1,108 @@
+// Box-profile and no-stop risk (BPA): NMRI and P-NO-STOP against an
+// independent evaluation of the published formulas, their dependence on the
+// ascent rate and the mix, and the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "risk/box_profile.hpp"
+#include "support/dive_state.hpp"
+#include "support/temp_home.hpp"
+
+namespace kelp {
+namespace {
+
+ProfileState box(double depth, double minutes) {
+  ProfileState st;
+  program_start(st);
+  test::soak(st, depth, minutes);
+  return st;
+}
+
+risk::BoxProfileEstimates estimates(const ProfileState& st) {
+  return risk::box_profile_estimates(risk::square_profile(st), st.MAXDEPTH, st.AR);
+}
+
+TEST(BoxProfile, TwentyMinutesAtThirtyMetres) {
+  // Evaluated outside the program (Python) with p(h) = PI + (PI0 - PI) 2^(-T/h),
+  // PI = 3.071761, PI0 = 0.800478, T = 20, box time 30 / 9 + 20:
+  // NMRI 0.0745212, 0.0634308, 0.0655400 (central, lower, upper);
+  // P-NO-STOP with D = 128.9298 fswa: 0.0214760, 0.0043578, 0.1129998.
+  const risk::BoxProfileEstimates r = estimates(box(30, 20));
+  EXPECT_NEAR(r.nmri.central, 0.0745212, 1e-7);
+  EXPECT_NEAR(r.nmri.lower, 0.0634308, 1e-7);
+  EXPECT_NEAR(r.nmri.upper, 0.0655400, 1e-7);
+  EXPECT_NEAR(r.no_stop.central, 0.0214760, 1e-7);
+  EXPECT_NEAR(r.no_stop.lower, 0.0043578, 1e-7);
+  EXPECT_NEAR(r.no_stop.upper, 0.1129998, 1e-7);
+}
+
+TEST(BoxProfile, HalvingTheAscentRateRaisesNmriOnly) {
+  // AR 4.5: box time 30 / 4.5 + 20; NMRI central 0.0847038 (Python).
+  ProfileState st = box(30, 20);
+  const risk::BoxProfileEstimates fast = estimates(st);
+  st.AR = 4.5;
+  const risk::BoxProfileEstimates slow = estimates(st);
+  EXPECT_NEAR(slow.nmri.central, 0.0847038, 1e-7);
+  EXPECT_GT(slow.nmri.central, fast.nmri.central);
+  EXPECT_GT(slow.nmri.lower, fast.nmri.lower);
+  EXPECT_GT(slow.nmri.upper, fast.nmri.upper);
+  EXPECT_EQ(slow.no_stop.central, fast.no_stop.central);
+}
+
+TEST(BoxProfile, NoStopIgnoresAscentRateQuotientAndMix) {
+  ProfileState st = box(30, 20);
+  const risk::BoxProfileEstimates base = estimates(st);
+  struct {
+    double ar, rq, fn2, fhe;
+  } cases[] = {{4.5, 1.0, 0.7902, 0.000005}, {9, 0.8, 0.7902, 0.000005}, {9, 1.0, 0.64, 0.0}, {9, 1.0, 0.3, 0.5}};
+  for (auto& c : cases) {
+    ProfileState v = st;
+    v.AR = c.ar;
+    v.RQ = c.rq;
+    v.FN2 = c.fn2;
+    v.FHE = c.fhe;
+    const risk::BoxProfileEstimates e = estimates(v);
+    EXPECT_EQ(e.no_stop.central, base.no_stop.central);
+    EXPECT_EQ(e.no_stop.lower, base.no_stop.lower);
+    EXPECT_EQ(e.no_stop.upper, base.no_stop.upper);
+  }
+}
+
+TEST(BoxProfile, ShortShallowBoxGivesNegativeNmri) {
+  // 6 minutes at 7 m: the tensions stay below Pair + the threshold, R < 0:
+  // NMRI -0.0211931, -0.0096169, -0.0363813 (Python), printed as they are.
+  test::StringSession r("");
+  r.s.st = box(7, 6);
+  const risk::BoxProfileEstimates e = estimates(r.s.st);
+  EXPECT_NEAR(e.nmri.central, -0.0211931, 1e-7);
+  EXPECT_NEAR(e.nmri.lower, -0.0096169, 1e-7);
+  EXPECT_NEAR(e.nmri.upper, -0.0363813, 1e-7);
+  cmd_box_profile(r.s);
+  const std::vector<std::string> out = test::lines_of(r.con.output());
+  ASSERT_EQ(out.size(), 9u);
+  EXPECT_EQ(out[0], " Stat. Tables I M4   NMRI BOX PROFILE AIR:   P(DCS) = -0.02119");
+}
+
+TEST(BoxProfile, Screen) {
+  test::StringSession r("");
+  r.s.st = box(30, 20);
+  cmd_box_profile(r.s);
+  const std::string stars = "  " + std::string(61, '*');
+  const std::vector<std::string> want = {
+      " Stat. Tables I M4   NMRI BOX PROFILE AIR:   P(DCS) =  0.07452",
+      " lower error margin  NMRI BOX PROFILE AIR:   P(DCS) =  0.06343",
+      " upper error margin  NMRI BOX PROFILE AIR:   P(DCS) =  0.06554",
+      stars,
+      "",
+      " P-NO-STOP Model: NEDU TR 04-42,             P(DCS) =  0.02148",
+      " P-NO-STOP Model: lower error margin,        P(DCS) =  0.00436",
+      " P-NO-STOP Model: upper error margin,        P(DCS) =  0.11300",
+      stars,
+  };
+  EXPECT_EQ(test::lines_of(r.con.output()), want);
+}
+
+}  // namespace
+}  // namespace kelp
