@@ -4,6 +4,7 @@
 #include "app/help_status.hpp"
 #include "app/prompts.hpp"
 #include "base/quad.hpp"
+#include "output/plot_window.hpp"
 
 namespace kelp {
 
@@ -23,6 +24,8 @@ constexpr Command kCommands[] = {
     {{"Q", "EX", "q", "ex"}, nullptr, cmd_quit},
     {{"Z", "z"}, nullptr, cmd_status},
     {{"M", "m"}, nullptr, cmd_mix},
+    {{"P", "p"}, nullptr, cmd_plot},
+    {{"%P", "%p"}, nullptr, cmd_percent_plot},
     {{"V", "v"}, nullptr, cmd_sac},
     {{"R", "r"}, nullptr, cmd_rq},
     {{"W", "w"}, nullptr, cmd_workload},
@@ -35,6 +38,7 @@ constexpr Command kCommands[] = {
     {{"di", "DI"}, nullptr, cmd_density},
     {{"te", "TE"}, nullptr, cmd_temperature},
     {{"bp", "BP"}, nullptr, cmd_ball_park},
+    {{"hm", "HM"}, nullptr, cmd_heat_map},
     {{"ON", "on"}, nullptr, cmd_numsol_on},
     {{"OFF", "off"}, nullptr, cmd_numsol_off},
     {{"CLR", "clr"}, nullptr, cmd_clear},
