@@ -2,6 +2,8 @@
 
 #include "output/plots.hpp"
 
+#include <cstdlib>
+
 #ifdef KELP_HAVE_SDL2
 #include <SDL.h>
 #endif
@@ -27,6 +29,16 @@ class SdlWindow {
   SdlWindow(const PlotImage& img, const std::string& title) {
     // Ctrl-C keeps its usual meaning while the window is open.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window on the desktop only, never the console framebuffer: X11 (also
+    // through XWayland) when $DISPLAY is set, else Wayland. The SDL_VIDEODRIVER
+    // variable still overrides this.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = x11 != nullptr && *x11 != '\0'           ? "x11"
+                         : wayland != nullptr && *wayland != '\0' ? "wayland"
+                                                                 : nullptr;
+    if (driver == nullptr) return;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     video_ = true;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, img.width,
