@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/command_loop.hpp"
 #include "output/plot_window.hpp"
 #include "plot_png.hpp"
 #include "support/dive_state.hpp"
@@ -158,10 +159,10 @@ TEST(PlotPixels, PanelColoursAtTheirLimits) {
   // Ball park at 30 m: PAMB = 0.1 * 30 + 1.0 = 4.0 bar, and 0.4 * 4.0 is
   // exactly 1.6 bar.
   auto ball_park_at_30 = [](double fo2) {
-    ProfileState st = started();
-    st.PAIR = 1.0;
-    st.RHO = 1000;
-    st.GACC = 10;
+    test::StringSession ss("");
+    program_start(ss.s.st);
+    cmd_ball_park(ss.s);
+    ProfileState st = ss.s.st;
     st.FO2 = fo2;
     st.FN2 = 1 - fo2;
     st.DEPTH = 30;

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <limits>
 
+#include "app/command_loop.hpp"
 #include "output/plots.hpp"
 #include "output/recording_graphics.hpp"
 #include "support/dive_state.hpp"
+#include "support/temp_home.hpp"
 
 namespace kelp {
 namespace {
@@ -23,17 +25,13 @@ ProfileState started() {
   return st;
 }
 
-// Ball-park environment (one metre of water is 0.1 bar, PAIR 1.0): at 30 m
-// PAMB = 0.1 * 30 + 1.0 = 4.0 bar exactly.
+// Ball-park values (BP: fN2 0.8, fO2 0.2, SAC 20, PAIR 1.0, AR 10, one metre
+// of water 0.1 bar): at 30 m PAMB = 0.1 * 30 + 1.0 = 4.0 bar exactly.
 ProfileState ball_park_dive() {
-  ProfileState st = started();
-  st.FN2 = 0.8;
-  st.FO2 = 0.2;
-  st.SAC = 20;
-  st.PAIR = 1.0;
-  st.AR = 10;
-  st.RHO = 1000;
-  st.GACC = 10;
+  test::StringSession ss("");
+  program_start(ss.s.st);
+  cmd_ball_park(ss.s);
+  ProfileState st = ss.s.st;
   test::soak(st, 30, 20);
   st.CNS = 7.4;
   st.OTU = 15.6;
