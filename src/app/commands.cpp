@@ -4,7 +4,12 @@
 #include "app/help_status.hpp"
 #include "app/prompts.hpp"
 #include "base/quad.hpp"
+#include "coeff/matrix_select.hpp"
+#include "coeff/model_switches.hpp"
 #include "output/plot_window.hpp"
+#include "procedures/comex.hpp"
+#include "procedures/rgbm.hpp"
+#include "procedures/saturation.hpp"
 
 namespace kelp {
 
@@ -30,15 +35,25 @@ constexpr Command kCommands[] = {
     {{"R", "r"}, nullptr, cmd_rq},
     {{"W", "w"}, nullptr, cmd_workload},
     {{"L", "l"}, nullptr, cmd_air_pressure},
+    {{"NC", "nc"}, nullptr, coeff::cmd_n2_matrix},
+    {{"HC", "hc"}, nullptr, coeff::cmd_he_matrix},
     {{"B", "b"}, nullptr, cmd_buehlmann_correction},
     {{"LS", "ls"}, nullptr, cmd_last_stop},
     {{"AR", "ar"}, nullptr, cmd_ascent_rate},
     {{"GF", "gf"}, nullptr, cmd_gradient_factors},
+    {{"MX", "mx"}, nullptr, coeff::cmd_balanced_matrix},
+    {{"TA", "ta"}, nullptr, coeff::cmd_temperature_adaption},
+    {{"LAT", "lat"}, nullptr, coeff::cmd_latency},
     {{"O2", "o2"}, nullptr, cmd_o2_half_time},
     {{"di", "DI"}, nullptr, cmd_density},
     {{"te", "TE"}, nullptr, cmd_temperature},
+    {{"rs", "RS"}, nullptr, procedures::cmd_rgbm_simulator},
     {{"bp", "BP"}, nullptr, cmd_ball_park},
     {{"hm", "HM"}, nullptr, cmd_heat_map},
+    {{"cp", "CP"}, dive_logged, procedures::cmd_comex_bounce},
+    {{"cs", "CS"}, dive_logged, procedures::cmd_comex_saturation},
+    {{"SAT", "sat"}, saturation_depth, procedures::cmd_sat},
+    {{"bsc", "BSC"}, nullptr, coeff::cmd_shunt_correction},
     {{"ON", "on"}, nullptr, cmd_numsol_on},
     {{"OFF", "off"}, nullptr, cmd_numsol_off},
     {{"CLR", "clr"}, nullptr, cmd_clear},
