@@ -8,6 +8,7 @@
 #include "app/options.hpp"
 #include "app/session.hpp"
 #include "base/terminal_console.hpp"
+#include "output/plot_window.hpp"
 
 int main(int argc, char** argv) {
   using namespace kelp;
@@ -36,5 +37,6 @@ int main(int argc, char** argv) {
 
   TerminalConsole console;
   Session session(console, home);
+  session.plot_window = display_present([](const char* n) -> const char* { return std::getenv(n); });
   return run_kelp(session);
 }

@@ -6,6 +6,7 @@
 #include "base/quad.hpp"
 #include "coeff/matrix_select.hpp"
 #include "coeff/model_switches.hpp"
+#include "output/plot_window.hpp"
 #include "oxtox/k_plan.hpp"
 #include "procedures/comex.hpp"
 #include "procedures/rgbm.hpp"
@@ -42,6 +43,8 @@ constexpr Command kCommands[] = {
     {{"Q", "EX", "q", "ex"}, nullptr, cmd_quit},
     {{"Z", "z"}, nullptr, cmd_status},
     {{"M", "m"}, nullptr, cmd_mix},
+    {{"P", "p"}, nullptr, cmd_plot},
+    {{"%P", "%p"}, nullptr, cmd_percent_plot},
     {{"T", "t"}, nullptr, cmd_ndl_table},
     {{"V", "v"}, nullptr, cmd_sac},
     {{"R", "r"}, nullptr, cmd_rq},
@@ -67,6 +70,7 @@ constexpr Command kCommands[] = {
     {{"te", "TE"}, nullptr, cmd_temperature},
     {{"rs", "RS"}, nullptr, procedures::cmd_rgbm_simulator},
     {{"bp", "BP"}, nullptr, cmd_ball_park},
+    {{"hm", "HM"}, nullptr, cmd_heat_map},
     {{"cp", "CP"}, dive_logged, procedures::cmd_comex_bounce},
     {{"cs", "CS"}, dive_logged, procedures::cmd_comex_saturation},
     {{"SAT", "sat"}, saturation_depth, procedures::cmd_sat},

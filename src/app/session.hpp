@@ -22,6 +22,8 @@ struct Session {
   std::filesystem::path home;
   ProtocolFile protocol;
   bool ended = false;  // set by the exit command
+  // Plots are shown in a window (a display is present); else they are named.
+  bool plot_window = false;
   // Runs one line of the second command processor ("!"); /bin/sh -c by default.
   std::function<void(const std::string&)> shell;
   // Where platform warnings go (stderr by default; the text window stays clean).

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,14 @@ class Console {
   std::string read_line();
   // "Wait for Enter": reads one line and ignores it.
   void wait_enter() { (void)read_line(); }
+  // Waits until a typed line (or the end of input) is there to read, calling
+  // idle() every few milliseconds meanwhile; returns false as soon as idle()
+  // returns false (nothing has been read then). A console that cannot wait
+  // without reading returns true at once. Used while a plot window is open.
+  virtual bool wait_for_input(const std::function<bool()>& idle) {
+    (void)idle;
+    return true;
+  }
 
   virtual void write(std::string_view text) = 0;
   virtual void flush() {}

@@ -16,6 +16,9 @@ class TerminalConsole : public Console {
 
   void write(std::string_view text) override;
   void flush() override;
+  // On a terminal: polls the keyboard while idle() keeps the caller's window
+  // alive; the first key hands over to line editing. Piped input: true at once.
+  bool wait_for_input(const std::function<bool()>& idle) override;
 
  protected:
   std::optional<std::string> read_raw() override;
