@@ -6,9 +6,14 @@
 #include "base/quad.hpp"
 #include "coeff/matrix_select.hpp"
 #include "coeff/model_switches.hpp"
+#include "output/state_file.hpp"
 #include "procedures/comex.hpp"
 #include "procedures/rgbm.hpp"
 #include "procedures/saturation.hpp"
+#include "tissue/ascent.hpp"
+#include "tissue/deco_stop.hpp"
+#include "tissue/dive.hpp"
+#include "tissue/surface.hpp"
 
 namespace kelp {
 
@@ -26,7 +31,13 @@ namespace {
 constexpr Command kCommands[] = {
     {{"?", "??", "HELP", "help"}, nullptr, cmd_help},
     {{"Q", "EX", "q", "ex"}, nullptr, cmd_quit},
+    {{"D", "d"}, nullptr, cmd_dive},
+    {{"E", "e"}, nullptr, cmd_stop},
+    {{"O", "o"}, nullptr, cmd_desaturation},
+    {{"A", "a"}, nullptr, cmd_ascent},
     {{"Z", "z"}, nullptr, cmd_status},
+    {{"F", "f"}, nullptr, cmd_state_file},
+    {{"N", "n"}, nullptr, cmd_repetitive_ndl},
     {{"M", "m"}, nullptr, cmd_mix},
     {{"V", "v"}, nullptr, cmd_sac},
     {{"R", "r"}, nullptr, cmd_rq},
