@@ -113,7 +113,7 @@ TEST(RepetitiveNdl, CompartmentsAboveTheirSurfaceLimit) {
       // PS 3.5 > PI > MVAL: may not surface even now: 0.
       {"giving off gas", 3.5, 0.0},
       // PS exactly PI (> MVAL): the tension stays above the surface limit: 0.
-      {"in balance", tissue::inspired(0.7902, 30 * 998.403 * 9.80665 / 100000 + 1.013, 1.0), 0.0},
+      {"in balance", tissue::inspired(0.7902, 998.403 * 9.80665 / 100000 * 30 + 1.013, 1.0), 0.0},
   };
   for (const auto& c : cases) {
     CommandRig rig;
