@@ -24,6 +24,8 @@ constexpr quad kSurfaceInertMetres = 7.9Q;
 // Proposals only when the diver is this far below the middle of depth and
 // deepest ceiling, m (that is 12 m below the ceiling).
 constexpr quad kProposalMargin = 6.0Q;
+// Beyond any depth a stop can be printed for (the field has five columns).
+constexpr quad kHillsLimit = 1e15Q;
 
 // PDIS = depth - 2^(-divetime / tau) * (depth + 10 - surface tension / inert fraction)
 quad pdis(quad depth, quad divetime, quad tau, quad surface_metres, quad inert_fraction) {
@@ -39,7 +41,8 @@ AscentProposals ascent_proposals(const ProfileState& st) {
   p.shown = (depth + ceil) / 2 >= ceil + kProposalMargin;
   if (!p.shown) return p;
   p.haldane = dbl(((depth / kMetresPerBar + 1) / 2 - 1) * kMetresPerBar);
-  p.hills = static_cast<long long>(trunc_q((depth + ceil) / 2));
+  // Clamped before the conversion: an absurd typed depth shows as asterisks.
+  p.hills = static_cast<long long>(std::clamp(trunc_q((depth + ceil) / 2), -kHillsLimit, kHillsLimit));
   p.air_pdis = st.FN2 > 0;
   if (p.air_pdis)
     for (std::size_t j = 0; j < kPdisHalfTimes.size(); ++j)

@@ -30,7 +30,7 @@ TEST(Desaturation, RightAfterStartUp) {
   EXPECT_EQ(rig.st().PN2[0], 0.7902 * 1.013);
 }
 
-TEST(Desaturation, SpecialCases) {
+TEST(Desaturation, OnGassingHoursAndNever) {
   struct {
     const char* what;
     double fn2, pn2;
