@@ -1,9 +1,8 @@
-// The state file: the dive state (environment, physiology, oxygen exposure,
-// gradient factors, profile position and the 16 compartments) as 22
-// fixed-column lines with German labels, <home>/PROT/<8-character name>.TXT,
-// written and read by command F. Writing goes through a temporary file and a
-// rename; reading fills a copy of the state that replaces the live one only
-// when every line has been read. Nothing here touches the protocol.
+// The state file: the dive state as 22 fixed-column lines with German labels,
+// <home>/PROT/<8-character name>.TXT, written and read by command F. Writing
+// goes through a temporary file and a rename; reading fills a copy of the
+// state that replaces the live one only when every line has been read.
+// Nothing here touches the protocol.
 #pragma once
 
 #include <filesystem>

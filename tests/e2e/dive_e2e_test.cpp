@@ -3,11 +3,8 @@
 // records are hand-computed from the accounting rules (pO2 = 0.2095 * PAMB,
 // NOAA CNS bins, OTU, K sums, gas at SAC 25 L/min).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <fstream>
-
+#include "support/run_binary.hpp"
 #include "support/temp_home.hpp"
 
 namespace kelp {
@@ -17,25 +14,9 @@ using test::lines_of;
 using test::read_file;
 using test::TempHome;
 
-struct BinaryRun {
-  std::string out;
-  int status = -1;
-};
-
 // Runs kelp --home <home> with the script as its standard input.
-BinaryRun run_binary(const TempHome& home, const std::string& script) {
-  const std::filesystem::path input = home.path() / "script.txt";
-  std::ofstream(input) << script;
-  const std::string cmd =
-      std::string(KELP_BINARY) + " --home '" + home.path().string() + "' < '" + input.string() + "' 2>&1";
-  BinaryRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+test::BinaryRun run_in(const TempHome& home, const std::string& script) {
+  return test::run_binary({"--home", home.path().string()}, script);
 }
 
 bool contains_line(const std::string& text, const std::string& line) {
@@ -54,7 +35,7 @@ void expect_run_header(const std::vector<std::string>& prot, const std::string& 
 
 TEST(EndToEnd, TypicalDive) {
   TempHome home;
-  const BinaryRun r = run_binary(home,
+  const test::BinaryRun r = run_in(home,
                                  "typical dive\n"
                                  "D\n30.\n20.\n"
                                  "A\n6.\n"
@@ -95,9 +76,9 @@ TEST(EndToEnd, TypicalDive) {
   for (std::size_t j = 0; j < records.size(); ++j) EXPECT_EQ(prot[3 + j], records[j]) << j;
 }
 
-TEST(EndToEnd, EndOfInputEndsTheRunAsQuitDoes) {
+TEST(EndToEnd, EndOfInputAfterADiveKeepsItsAccounts) {
   TempHome home;
-  const BinaryRun r = run_binary(home, "cut short\nD\n30.\n20.\n");
+  const test::BinaryRun r = run_in(home, "cut short\nD\n30.\n20.\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(contains_line(r.out, " See you later alligator"));
   const auto prot = lines_of(read_file(home.prot("PROTOCOL.TXT")));
@@ -111,7 +92,7 @@ TEST(EndToEnd, EndOfInputEndsTheRunAsQuitDoes) {
 TEST(EndToEnd, EndOfInputInsideAPrompt) {
   TempHome home;
   // The run ends at the dive-time prompt: the dive step never happened.
-  const BinaryRun r = run_binary(home, "x\nD\n30.\n");
+  const test::BinaryRun r = run_in(home, "x\nD\n30.\n");
   EXPECT_EQ(r.status, 0);
   const auto prot = lines_of(read_file(home.prot("PROTOCOL.TXT")));
   ASSERT_EQ(prot.size(), 5u);
@@ -120,8 +101,8 @@ TEST(EndToEnd, EndOfInputInsideAPrompt) {
 
 TEST(EndToEnd, StateFileSurvivesARestart) {
   TempHome home;
-  run_binary(home, "first\nD\n30.\n20.\nF\nAFTER30\nW\nQ\n");
-  const BinaryRun r = run_binary(home, "second\nF\nAFTER30\nR\nA\n0.\nA\n3.\nQ\n");
+  run_in(home, "first\nD\n30.\n20.\nF\nAFTER30\nW\nQ\n");
+  const test::BinaryRun r = run_in(home, "second\nF\nAFTER30\nR\nA\n0.\nA\n3.\nQ\n");
   EXPECT_EQ(r.status, 0);
   // The loaded state is at 30 m after 20 minutes with the ceiling of
   // compartment 2 at 0.77 m: the surface is refused, 3 m is taken,
