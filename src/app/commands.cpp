@@ -7,6 +7,7 @@
 #include "coeff/matrix_select.hpp"
 #include "coeff/model_switches.hpp"
 #include "output/plot_window.hpp"
+#include "output/state_file.hpp"
 #include "oxtox/k_plan.hpp"
 #include "procedures/comex.hpp"
 #include "procedures/rgbm.hpp"
@@ -16,6 +17,10 @@
 #include "risk/pdcs.hpp"
 #include "risk/risk_estimators.hpp"
 #include "tables/ndl_commands.hpp"
+#include "tissue/ascent.hpp"
+#include "tissue/deco_stop.hpp"
+#include "tissue/dive.hpp"
+#include "tissue/surface.hpp"
 
 namespace kelp {
 
@@ -41,7 +46,13 @@ void cmd_oc(Session& s) {
 constexpr Command kCommands[] = {
     {{"?", "??", "HELP", "help"}, nullptr, cmd_help},
     {{"Q", "EX", "q", "ex"}, nullptr, cmd_quit},
+    {{"D", "d"}, nullptr, cmd_dive},
+    {{"E", "e"}, nullptr, cmd_stop},
+    {{"O", "o"}, nullptr, cmd_desaturation},
+    {{"A", "a"}, nullptr, cmd_ascent},
     {{"Z", "z"}, nullptr, cmd_status},
+    {{"F", "f"}, nullptr, cmd_state_file},
+    {{"N", "n"}, nullptr, cmd_repetitive_ndl},
     {{"M", "m"}, nullptr, cmd_mix},
     {{"P", "p"}, nullptr, cmd_plot},
     {{"%P", "%p"}, nullptr, cmd_percent_plot},

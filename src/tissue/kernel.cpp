@@ -11,6 +11,10 @@ double inspired(double f, double pamb, double rq) {
   return dbl(q(f) * bracket);
 }
 
+double table_corrected_pamb(double depth, double rho, double gacc, double pair) {
+  return dbl((1.03Q * q(depth) + 1.0Q) * q(rho) * q(gacc) / q(kPaPerBar) + q(pair));
+}
+
 double haldane(double p, double pi, double k, double t) { return pi + (p - pi) * std::exp(-k * t); }
 
 double schreiner(double p, double pi0, double r, double k, double t) {

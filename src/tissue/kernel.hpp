@@ -19,6 +19,11 @@ inline constexpr double kPaPerBar = 100000.0;
 // rounded to double.
 double inspired(double f, double pamb, double rq);
 
+// Buehlmann table correction: the ambient pressure of the depth 1.03 d + 1.0 m,
+// (1.03 d + 1.0) * rho * gacc / 100000 + pair, evaluated in binary128 and
+// rounded to double.
+double table_corrected_pamb(double depth, double rho, double gacc, double pair);
+
 // Haldane: tension after t minutes at constant inspired pressure pi,
 // pi + (p - pi) * e^(-k t).
 double haldane(double p, double pi, double k, double t);

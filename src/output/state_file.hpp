@@ -1,0 +1,53 @@
+// The state file: the dive state as 22 fixed-column lines with German labels,
+// <home>/PROT/<8-character name>.TXT, written and read by command F. Writing
+// goes through a temporary file and a rename; reading fills a copy of the
+// state that replaces the live one only when every line has been read.
+// Nothing here touches the protocol.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/profile_state.hpp"
+
+namespace kelp {
+
+struct Session;
+
+// Number of lines of a state file.
+inline constexpr int kStateFileLines = 22;
+
+// The file name of a typed answer: its first 8 characters, blank-padded, and
+// ".TXT" ("ST1" gives "ST1     .TXT").
+std::string state_file_name(std::string_view typed);
+
+// A name may not leave the data directory or hide there: no '/', no leading
+// '.', no control characters among the 8 characters used.
+bool state_file_name_allowed(std::string_view typed);
+
+// The 22 lines of the state, each ending in '\n'.
+std::string state_file_text(const ProfileState& st);
+
+struct StateFileRead {
+  enum class Status {
+    Loaded,  // every line read into the state
+    Empty,   // the file holds no line at all
+    Bad,     // line `line` is missing, cut short or holds an unreadable field
+  } status = Status::Empty;
+  int line = 0;
+};
+
+// Reads the text of a state file into st (a copy of the live state: on
+// anything but Loaded it is left partly filled and must be thrown away). The
+// N2 fraction is derived as 1 - fO2 - fHe; KCNSSUM and KPOTSUM are not touched.
+StateFileRead read_state_text(std::string_view text, ProfileState& st);
+
+// Writes the state to path through a temporary file in the same directory
+// and a rename; false (and the old file untouched) when that fails.
+bool write_state_file(const std::filesystem::path& path, const ProfileState& st);
+
+// Command F: name, direction, write or read.
+void cmd_state_file(Session& s);
+
+}  // namespace kelp

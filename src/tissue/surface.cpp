@@ -1,0 +1,120 @@
+#include "tissue/surface.hpp"
+
+#include <cmath>
+
+#include "base/ask.hpp"
+#include "base/fixed_format.hpp"
+#include "base/quad.hpp"
+#include "tissue/compartment_update.hpp"
+#include "tissue/kernel.hpp"
+
+namespace kelp {
+
+namespace tissue {
+
+namespace {
+
+// Time for the total tension ps to fall to `to` at inspired pressure pi:
+// -ln((to - pi) / (ps - pi)) / kmix, with ps > pi. When the argument is not
+// positive the tension never gets there.
+SurfaceTime offgassing_time(double ps, double pi, double to, double kmix) {
+  const double arg = (to - pi) / (ps - pi);
+  if (!(arg > 0)) return {kNoTime, TimeUnit::None};
+  const double t = -std::log(arg) / kmix;
+  if (le_q(t, 0)) return {0, TimeUnit::None};
+  if (gt_q(t, q(kHoursAbove))) return {dbl(q(t) / 60), TimeUnit::Hours};
+  return {t, TimeUnit::Minutes};
+}
+
+}  // namespace
+
+const char* unit_text(TimeUnit u) {
+  switch (u) {
+    case TimeUnit::Hours:
+      return "  h.";
+    case TimeUnit::None:
+      return " -- ";
+    case TimeUnit::Minutes:
+      break;
+  }
+  return "min.";
+}
+
+std::array<Desaturation, kCompartments> desaturation_times(ProfileState& st) {
+  const InspiredPair in = inspired_at(st, st.PAIR);
+  st.PINSPHE = in.he;
+  const double pi = in.sum();
+  std::array<Desaturation, kCompartments> out{};
+  for (int i = 0; i < kCompartments; ++i) {
+    mix_coefficients(st, i);
+    const double kmix = mixed_rate(st, i);
+    const double ps = st.PN2[i] + st.PHE[i];
+    if (ps > pi) {
+      out[i].desaturation = offgassing_time(ps, pi, kSurfaceTension, kmix);
+      out[i].fly = offgassing_time(ps, pi, tolerated_tension(kCabinPressure, st.AMIX[i], st.BMIX[i]), kmix);
+    } else {
+      out[i].desaturation = out[i].fly = {kNoTime, TimeUnit::Minutes};
+    }
+  }
+  return out;
+}
+
+RepetitiveNdl repetitive_ndl(ProfileState& st, double depth, char bsafe) {
+  const double pamb =
+      bsafe == 'Y' ? table_corrected_pamb(depth, st.RHO, st.GACC, st.PAIR) : st.pamb(depth);
+  const InspiredPair in = inspired_at(st, pamb);
+  st.PINSPHE = in.he;
+  const double pi = in.sum();
+  RepetitiveNdl r;
+  for (int i = 0; i < kCompartments; ++i) {
+    const double ps = st.PN2[i] + st.PHE[i];
+    mix_coefficients(st, i);
+    const double kmix = mixed_rate(st, i);
+    const double mval = tolerated_tension(st.PAIR, st.AMIX[i], st.BMIX[i]);
+    if (!(pi > mval)) continue;
+    // Above the surface limit already and not taking up gas here: no time at all.
+    const double t = ps >= pi ? 0.0 : -std::log((mval - pi) / (ps - pi)) / kmix;
+    if (t < r.ndl) {
+      r.ndl = t;
+      r.lead = i + 1;
+    }
+  }
+  return r;
+}
+
+}  // namespace tissue
+
+void cmd_desaturation(Session& s) {
+  Console& c = s.con;
+  if (!is_zero_q(s.st.DEPTH)) {
+    c.line("  at first: complete ascent!");
+    return;
+  }
+  const auto rows = tissue::desaturation_times(s.st);
+  for (int i = 0; i < kCompartments; ++i) {
+    const tissue::Desaturation& r = rows[i];
+    c.line(" I:" + I(i + 1, 2) + "  desaturation time: " + F(r.desaturation.value, 8, 2) + " " +
+           A(tissue::unit_text(r.desaturation.unit), 4) + "        time to fly: " + F(r.fly.value, 8, 2) + " " +
+           A(tissue::unit_text(r.fly.unit), 4));
+  }
+}
+
+void cmd_repetitive_ndl(Session& s) {
+  ProfileState& st = s.st;
+  Console& c = s.con;
+  if (!is_zero_q(st.DEPTH)) {
+    c.line(" at first: complete ascent! ");
+    return;
+  }
+  ask_real(c, " Input depth of repetitive dive (m.cm): ", Answer::SameLine, 4, 1, st.DEPTH);
+  if (lt_q(st.DEPTH, q(tissue::kUnlimitedBelow))) {
+    st.DEPTH = 0;
+    c.line(" NDL: unlimited!");
+    return;
+  }
+  const tissue::RepetitiveNdl r = tissue::repetitive_ndl(st, st.DEPTH, st.BSAFE);
+  c.line(" rep. depth: " + F(st.DEPTH, 4, 1) + "  comp.:" + I(r.lead, 2) + "   NDL: " + F(r.ndl, 7, 3));
+  st.DEPTH = 0;
+}
+
+}  // namespace kelp

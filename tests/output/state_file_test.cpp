@@ -1,0 +1,260 @@
+// The state file: its 22-line layout, the name and direction dialogue, the
+// round trip, and the refusals (unsafe names, unopenable, empty, truncated or
+// unreadable files), each leaving the state as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "output/state_file.hpp"
+#include "support/command_rig.hpp"
+#include "support/dive_state.hpp"
+
+namespace kelp {
+namespace {
+
+using test::CommandRig;
+using test::lines_of;
+using test::read_file;
+
+void write_text(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(StateFile, LayoutOfTheStartUpState) {
+  ProfileState st;
+  program_start(st);
+  const auto lines = lines_of(state_file_text(st));
+  ASSERT_EQ(lines.size(), 22u);
+  // FO2 0.2095 in F5.3 is 0.209 (the binary value lies below the tie); FHE
+  // 0.000005 in F4.3 has no room for the leading zero.
+  const char* const head[] = {
+      "  - - - - - - - - - - - - - - - - - - - - - - - -",
+      " Luftdruck: 1.013 AMV: 25.0 RQ: 1.000 O2: 0.209 He: .000   AR:   9.00 VO2: 0.25",
+      " CNS:     0.0 OTU:     0.0 K CNS-OT:       0. K P-OT:      0.  PRT:   0.0",
+      " Korrektur: N GFHI=   1.00 GFLO=   1.00 LAST STOP=  3.0 m First Stop =  3.0 m",
+      " Tiefe:   0.00    Zeit:      0.0 max. Tiefe=   0.00 ges. Tauchzeit=      0.0",
+      "   berechnete Kompartimentwerte:",
+  };
+  for (int n = 0; n < 6; ++n) EXPECT_EQ(lines[n], head[n]);
+  // 0.7902 * 1.013 = 0.800473, + 0.000005 * 1.013 = 0.800478
+  EXPECT_EQ(lines[6], "  Nr.:  1 0.8005 P N2 0.0000 P He Sum.=  0.8005 Ceil. m=  0.00 Putol:  0.580");
+  EXPECT_EQ(lines[21], "  Nr.: 16 0.8005 P N2 0.0000 P He Sum.=  0.8005 Ceil. m=  0.00 Putol:  0.580");
+}
+
+TEST(StateFile, ReadsEveryFieldAtItsPrecision) {
+  ProfileState st;
+  program_start(st);
+  st.PAIR = 0.95;
+  st.SAC = 18;
+  st.RQ = 0.9;
+  st.FO2 = 0.32;
+  st.FHE = 0.2;
+  st.AR = 10;
+  st.VO2 = 0.8;
+  st.CNS = 12.34;
+  st.OTU = 45.6;
+  st.KCNSOT = 1234.4;
+  st.KPOT = 5;
+  st.PRT = 67.8;
+  st.BSAFE = 'Y';
+  st.GFHI = 0.85;
+  st.GFLO = 0.3;
+  st.LS = 6;
+  st.FIRSTSTOP = 9;
+  st.DEPTH = 21.5;
+  st.SEGTIME = 12.5;
+  st.MAXDEPTH = 30;
+  st.DIVETIME = 40.5;
+  st.PN2[3] = 2.12344;
+  st.PHE[3] = 0.5;
+  st.PSUM[3] = 2.62344;
+  st.CEIL[3] = 4.5;
+  st.PTOL[3] = 1.2344;
+
+  ProfileState back;
+  program_start(back);
+  back.KCNSSUM = 7;
+  back.KPOTSUM = 0.5;
+  const StateFileRead r = read_state_text(state_file_text(st), back);
+  ASSERT_EQ(r.status, StateFileRead::Status::Loaded);
+  EXPECT_EQ(back.PAIR, 0.95);
+  EXPECT_EQ(back.SAC, 18.0);
+  EXPECT_EQ(back.RQ, 0.9);
+  EXPECT_EQ(back.FO2, 0.32);
+  EXPECT_EQ(back.FHE, 0.2);
+  EXPECT_DOUBLE_EQ(back.FN2, 0.48);  // 1 - 0.32 - 0.2
+  EXPECT_EQ(back.AR, 10.0);
+  EXPECT_EQ(back.VO2, 0.8);
+  EXPECT_EQ(back.CNS, 12.3);     // F7.1
+  EXPECT_EQ(back.OTU, 45.6);
+  EXPECT_EQ(back.KCNSOT, 1234);  // F8.0
+  EXPECT_EQ(back.KPOT, 5.0);
+  EXPECT_EQ(back.PRT, 67.8);
+  EXPECT_EQ(back.BSAFE, 'Y');
+  EXPECT_EQ(back.GFHI, 0.85);
+  EXPECT_EQ(back.GFLO, 0.3);
+  EXPECT_EQ(back.LS, 6.0);
+  EXPECT_EQ(back.FIRSTSTOP, 9.0);
+  EXPECT_EQ(back.DEPTH, 21.5);
+  EXPECT_EQ(back.SEGTIME, 12.5);
+  EXPECT_EQ(back.MAXDEPTH, 30.0);
+  EXPECT_EQ(back.DIVETIME, 40.5);
+  EXPECT_EQ(back.PN2[3], 2.1234);  // F7.4
+  EXPECT_EQ(back.PHE[3], 0.5);
+  EXPECT_EQ(back.PSUM[3], 2.6234);
+  EXPECT_EQ(back.CEIL[3], 4.5);
+  EXPECT_EQ(back.PTOL[3], 1.234);  // F6.3
+  EXPECT_EQ(back.KCNSSUM, 7.0);    // not stored: kept
+  EXPECT_EQ(back.KPOTSUM, 0.5);
+}
+
+TEST(StateFile, WriteThenReadTheStartUpState) {
+  CommandRig rig;
+  ProfileState& st = rig.st();
+  const auto out = rig.run(cmd_state_file, "ST1\nW\n");
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0], "  Filename = ?ST1");
+  // " ", "ST1" padded to 8, five blanks, I5 of the length 3
+  EXPECT_EQ(out[1], " ST1" + std::string(5 + 5 + 4, ' ') + "3");
+  EXPECT_EQ(out[2], "  WRITE = W, READ = R ?W");
+  EXPECT_TRUE(std::filesystem::exists(rig.ss.home.prot("ST1     .TXT")));
+
+  test::soak(st, 30, 20);
+  st.FO2 = 0.5;
+  st.FN2 = 0.5;
+  st.FHE = 0;
+  rig.run(cmd_state_file, "ST1\nr\n");
+  EXPECT_EQ(st.FO2, 0.209);
+  EXPECT_EQ(st.FHE, 0.0);
+  EXPECT_DOUBLE_EQ(st.FN2, 0.791);
+  EXPECT_EQ(st.DEPTH, 0.0);
+  EXPECT_EQ(st.PN2[0], 0.8005);
+  EXPECT_EQ(st.PTOL[15], 0.58);
+}
+
+TEST(StateFile, OtherDirectionDoesNothing) {
+  for (const char* answer : {"X", "", "Q", " W"}) {
+    CommandRig rig;
+    const ProfileState before = rig.st();
+    const auto out = rig.run(cmd_state_file, std::string("ST2\n") + answer + "\n");
+    EXPECT_EQ(out.size(), 3u) << answer;
+    EXPECT_EQ(rig.st().PN2, before.PN2);
+    EXPECT_EQ(names_in(rig.ss.home.path() / "PROT"), std::vector<std::string>{}) << answer;
+  }
+}
+
+TEST(StateFile, LongNameIsCutAndEchoedWithItsLength) {
+  CommandRig rig;
+  const auto out = rig.run(cmd_state_file, "ABCDEFGHIJ\nw\n");
+  EXPECT_EQ(out[1], " ABCDEFGH        10");
+  EXPECT_EQ(names_in(rig.ss.home.path() / "PROT"), std::vector<std::string>{"ABCDEFGH.TXT"});
+}
+
+TEST(StateFile, UnsafeNamesGoBackToTheNamePrompt) {
+  for (const std::string name : {"../EVIL", ".hidden", "A\tB", "x/y"}) {
+    CommandRig rig;
+    const auto out = rig.run(cmd_state_file, name + "\nW\nSAFE\nW\n");
+    ASSERT_EQ(out.size(), 6u) << name;
+    EXPECT_EQ(out[3], "  Filename = ?SAFE");
+    EXPECT_EQ(names_in(rig.ss.home.path() / "PROT"), std::vector<std::string>{"SAFE    .TXT"}) << name;
+    EXPECT_EQ(names_in(rig.ss.home.path()), std::vector<std::string>{"PROT"}) << name;
+  }
+  // Only the 8 characters used for the file name count.
+  EXPECT_TRUE(state_file_name_allowed("ABCDEFGH/"));
+  EXPECT_FALSE(state_file_name_allowed("ABC/"));
+}
+
+TEST(StateFile, WriteReplacesTheOldFileAndLeavesNoTemporaryFile) {
+  CommandRig rig;
+  rig.run(cmd_state_file, "DIVE\nW\n");
+  rig.st().CNS = 42;
+  rig.run(cmd_state_file, "DIVE\nW\n");
+  EXPECT_EQ(names_in(rig.ss.home.path() / "PROT"), std::vector<std::string>{"DIVE    .TXT"});
+  EXPECT_EQ(lines_of(read_file(rig.ss.home.prot("DIVE    .TXT")))[2].substr(0, 13), " CNS:    42.0");
+}
+
+TEST(StateFile, UnwritableDirectoryGoesBackToTheNamePrompt) {
+  CommandRig rig;
+  std::filesystem::remove_all(rig.ss.home.path() / "PROT");
+  EXPECT_THROW(rig.run(cmd_state_file, "ST1\nW\n"), EndOfInput);
+  const auto out = lines_of(rig.ss.con.output());
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[3], "  Filename = ?");
+}
+
+TEST(StateFile, ReadingAMissingNameCreatesItEmptyAndAsksAgain) {
+  CommandRig rig;
+  const ProfileState before = rig.st();
+  const auto out = rig.run(cmd_state_file, "NEW\nR\nNEW\nX\n");
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[3], "  Filename = ?NEW");
+  EXPECT_EQ(read_file(rig.ss.home.prot("NEW     .TXT")), "");
+  EXPECT_EQ(rig.st().FO2, before.FO2);
+}
+
+TEST(StateFile, CrLfLinesAreRead) {
+  CommandRig rig;
+  rig.st().DEPTH = 12.5;
+  const std::string text = state_file_text(rig.st());
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ProfileState back;
+  program_start(back);
+  EXPECT_EQ(read_state_text(crlf, back).status, StateFileRead::Status::Loaded);
+  EXPECT_EQ(back.DEPTH, 12.5);
+}
+
+TEST(StateFile, DamagedFileLeavesTheStateAsItWas) {
+  struct {
+    const char* what;
+    int keep_lines;     // lines kept from the written file
+    int damaged_line;   // a field of this line overwritten (0: none)
+    int cut_last_line;  // characters cut from the last kept line
+    int reported;
+  } cases[] = {
+      {"ends after line 10", 10, 0, 0, 11},
+      {"only the first line", 1, 0, 0, 2},
+      {"letters in the depth", 22, 5, 0, 5},
+      {"compartment number unreadable", 22, 9, 0, 9},
+      {"last line cut short", 22, 0, 3, 22},
+  };
+  for (const auto& c : cases) {
+    CommandRig rig;
+    ProfileState& st = rig.st();
+    std::vector<std::string> lines = lines_of(state_file_text(st));
+    lines.resize(c.keep_lines);
+    if (c.damaged_line == 5) lines[4].replace(8, 6, "  ab.c");
+    if (c.damaged_line == 9) lines[8].replace(7, 2, "x3");
+    if (c.cut_last_line > 0) lines.back().resize(lines.back().size() - c.cut_last_line);
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    write_text(rig.ss.home.prot("BAD     .TXT"), text);
+
+    test::soak(st, 25, 15);
+    const ProfileState before = st;
+    const auto out = rig.run(cmd_state_file, "BAD\nR\n");
+    ASSERT_EQ(out.size(), 4u) << c.what;
+    EXPECT_EQ(out[3], " cannot load \"" + rig.ss.home.prot("BAD     .TXT").string() + "\": line " +
+                          std::to_string(c.reported) + " is missing or unreadable; the state is unchanged")
+        << c.what;
+    EXPECT_EQ(st.PN2, before.PN2) << c.what;
+    EXPECT_EQ(st.PTOL, before.PTOL) << c.what;
+    EXPECT_EQ(st.FO2, before.FO2) << c.what;
+    EXPECT_EQ(st.FN2, before.FN2) << c.what;
+    EXPECT_EQ(st.DEPTH, before.DEPTH) << c.what;
+    EXPECT_EQ(st.DIVETIME, before.DIVETIME) << c.what;
+    EXPECT_EQ(st.PAIR, before.PAIR) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kelp
