@@ -9,6 +9,7 @@
 #include "procedures/comex.hpp"
 #include "procedures/rgbm.hpp"
 #include "procedures/saturation.hpp"
+#include "prognosis/prognosis_commands.hpp"
 
 namespace kelp {
 
@@ -32,11 +33,17 @@ constexpr Command kCommands[] = {
     {{"R", "r"}, nullptr, cmd_rq},
     {{"W", "w"}, nullptr, cmd_workload},
     {{"L", "l"}, nullptr, cmd_air_pressure},
+    {{"S", "s"}, deeper_than_4, cmd_scenarios},
+    {{"PMRC", "pmrc"}, deeper_than_4, cmd_pmrc},
     {{"NC", "nc"}, nullptr, coeff::cmd_n2_matrix},
     {{"HC", "hc"}, nullptr, coeff::cmd_he_matrix},
+    {{"ASY", "asy"}, nullptr, cmd_asy_at_depth},
+    {{"OC", "oc"}, nullptr, cmd_oc_at_depth},
     {{"B", "b"}, nullptr, cmd_buehlmann_correction},
     {{"LS", "ls"}, nullptr, cmd_last_stop},
     {{"AR", "ar"}, nullptr, cmd_ascent_rate},
+    {{"AD", "ad"}, deeper_than_4, cmd_accelerated},
+    {{"TBM", "tbm"}, deeper_than_3, cmd_tunnel_work},
     {{"GF", "gf"}, nullptr, cmd_gradient_factors},
     {{"MX", "mx"}, nullptr, coeff::cmd_balanced_matrix},
     {{"TA", "ta"}, nullptr, coeff::cmd_temperature_adaption},
