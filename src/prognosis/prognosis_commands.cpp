@@ -39,6 +39,19 @@ std::string stop_head(int depth, int width, const char* word, const std::string&
 
 std::string tts_line(double minutes, int w, int d) { return X(1) + "TTS = " + F(minutes, w, d); }
 
+struct Widths {
+  int depth, time_w, time_d;
+};
+
+// Stops with their times and leading compartments, then the TTS with the
+// ascent minutes (standard and asymmetrical schedules).
+void print_with_leaders(Console& con, const Schedule& sc, Widths w, double ascent) {
+  for (const Stop& stop : sc.stops)
+    con.line(stop_head(stop.label, w.depth, "m stop ", "prognosis deco time: ") + F(stop.time, w.time_w, w.time_d) +
+             " " + " comp.#: " + I(stop.lead, 2));
+  con.line(tts_line(ascent + sc.tts, w.time_w, w.time_d));
+}
+
 // ---- the oxygen-rich members ----
 
 struct MemberTexts {
@@ -158,10 +171,7 @@ double process_seconds() {
 void standard_prognosis(Session& s) {
   s.con.line(X(1) + " deco prognosis: ");
   const Schedule sc = run(s, standard_policy(s.st));
-  for (const Stop& stop : sc.stops)
-    s.con.line(stop_head(stop.label, 4, "m stop ", "prognosis deco time: ") + F(stop.time, 8, 1) + " " +
-               " comp.#: " + I(stop.lead, 2));
-  s.con.line(tts_line(ascent_minutes(s.st) + sc.tts, 8, 1));
+  print_with_leaders(s.con, sc, {4, 8, 1}, ascent_minutes(s.st));
 }
 
 void numerical_prognosis(Session& s) {
@@ -218,7 +228,7 @@ void cmd_scenarios(Session& s) {
     s.con.line(X(1) + "   conservatism factor: " + F(i / 20.0 * 100, 3, 0) + " " + "in percent " +
                " compartment saturation");
     for (const Stop& stop : sc.stops)
-      s.con.line(stop_head(stop.depth, 2, "m stop ", "prognosis deco time: ") + F(stop.time, 5, 1) + " " +
+      s.con.line(stop_head(stop.label, 2, "m stop ", "prognosis deco time: ") + F(stop.time, 5, 1) + " " +
                  " safety margin  15%: " + I(safety_margin(stop.time, kMargin15), 3) + " " + "20%:" +
                  I(safety_margin(stop.time, kMargin20), 3) + " " + "25%:" + I(safety_margin(stop.time, kMargin25), 3));
   }
@@ -228,18 +238,14 @@ void cmd_pmrc(Session& s) {
   s.con.line(X(1) + " deco prognosis acc. to PMRC: ");
   const Schedule sc = run(s, pmrc_policy(s.st));
   for (const Stop& stop : sc.stops)
-    s.con.line(stop_head(stop.depth, 2, "m stop ", "prognosis deco time (PMRC): ") + F(stop.time, 6, 2));
+    s.con.line(stop_head(stop.label, 2, "m stop ", "prognosis deco time (PMRC): ") + F(stop.time, 6, 2));
   s.con.line(tts_line(ascent_minutes(s.st) + sc.tts, 7, 2));
 }
 
 void cmd_asy_prognosis(Session& s) {
   s.con.line(X(1) + " deco prognosis, asymmetrial! ");
   const Schedule sc = run(s, asymmetric_policy(s.st));
-  for (const Stop& stop : sc.stops)
-    s.con.line(stop_head(stop.depth, 2, "m stop ", "prognosis deco time: ") + F(stop.time, 7, 2) + " " +
-               " comp.#: " + I(stop.lead, 2));
-  const double ascent = dbl(trunc_q(q(s.st.DEPTH) / kAsyAscentRate));
-  s.con.line(tts_line(ascent + sc.tts, 7, 2));
+  print_with_leaders(s.con, sc, {2, 7, 2}, dbl(trunc_q(q(s.st.DEPTH) / kAsyAscentRate)));
 }
 
 void cmd_oc_prognosis(Session& s) { two_passes(s, Member::OxygenCorrected, {}); }

@@ -77,15 +77,35 @@ TEST(FirstStop, CeilingOfExactlySixMetresPutsTheStandardFirstStopAtNine) {
 // No ceiling at 10 m, AR 9, LS 3: one 3 m stop of trunc(0 + 3/9) + 1 = 1
 // minute; TTS = trunc(10/9) + 1 = 2. Every compartment is below the inspired
 // pressure of 3 m (0.8005 < 0.7902 * (1.3067 - 0.063) = 0.9828), so every
-// time is 0 and the highest-numbered compartment, 16, leads.
-TEST(Standard, NoCeilingGivesOneMinuteAtThreeMetres) {
+// time is 0 and the highest-numbered compartment, 16, leads. The schedules
+// without the 3 m ascent term also give 1 minute (at least 1, even for 0),
+// the 5 m grid its single stop at 5 m.
+TEST(NoCeiling, OneStopOfOneMinute) {
   const ProfileState st = no_ceiling_at(10);
-  const Schedule s = run_schedule(st, standard_policy(st));
-  ASSERT_EQ(s.stops.size(), 1u);
-  EXPECT_EQ(s.stops[0].label, 3);
-  EXPECT_EQ(s.stops[0].time, 1);
-  EXPECT_EQ(s.stops[0].lead, 16);
-  EXPECT_EQ(ascent_minutes(st) + s.tts, 2);
+  struct Case {
+    const char* name;
+    Policy p;
+    int depth;
+  } cases[] = {
+      {"standard", standard_policy(st), 3},
+      {"scenario 20 %", scenario_policy(st, 4), 3},
+      {"pmrc", pmrc_policy(st), 3},
+      {"asy", asymmetric_policy(st), 3},
+      {"oc 1", two_pass_policy(st, Member::OxygenCorrected, 1, {}), 3},
+      {"oc 2", two_pass_policy(st, Member::OxygenCorrected, 2, {}), 3},
+      {"ad 1", two_pass_policy(st, Member::Accelerated, 1, {}), 3},
+      {"ad 2", two_pass_policy(st, Member::Accelerated, 2, {}), 3},
+      {"tbm 1", two_pass_policy(st, Member::TunnelWork, 1, {}), 5},
+      {"tbm 2", two_pass_policy(st, Member::TunnelWork, 2, {}), 5},
+  };
+  for (const Case& c : cases) {
+    const Schedule s = run_schedule(st, c.p);
+    ASSERT_EQ(s.stops.size(), 1u) << c.name;
+    EXPECT_EQ(s.stops[0].label, c.depth) << c.name;
+    EXPECT_EQ(s.stops[0].time, 1) << c.name;
+    EXPECT_EQ(ascent_minutes(st) + s.tts, 2) << c.name;
+  }
+  EXPECT_EQ(run_schedule(st, standard_policy(st)).stops[0].lead, 16);
 }
 
 // Last stop LS: at or above it the stop is limited by the surface, shown as
@@ -225,14 +245,6 @@ TEST(Pmrc, RaisedFastTensionSetsTheFirstStop) {
   EXPECT_EQ(run_schedule(st, scenario_policy(st, 0)).first_stop, 3);
 }
 
-TEST(Pmrc, NoCeilingGivesOneThreeMetreStop) {
-  const ProfileState st = no_ceiling_at(10);
-  const Schedule s = run_schedule(st, pmrc_policy(st));
-  ASSERT_EQ(s.stops.size(), 1u);
-  EXPECT_EQ(s.stops[0].depth, 3);
-  EXPECT_EQ(s.stops[0].time, 1);
-}
-
 TEST(Asymmetric, SlowerFastCompartmentsLengthenTheStops) {
   // Short deep dive: the fast compartments lead and now desaturate with 70 min.
   const ProfileState st = after_dive(0.2095, 0.000005, 40, 12);
@@ -250,18 +262,6 @@ TEST(AirBreak, Table) {
     double t, ab;
   } cases[] = {{14, 0}, {15, 6}, {29, 6}, {30, 11}, {45, 16}, {0, 0}};
   for (const Case& c : cases) EXPECT_EQ(air_break(c.t), c.ab) << c.t;
-}
-
-TEST(TwoPass, NoCeilingGivesOneStopAtTheLastGridStop) {
-  const ProfileState st = no_ceiling_at(10);
-  for (Member m : {Member::OxygenCorrected, Member::Accelerated, Member::TunnelWork}) {
-    for (int pass : {1, 2}) {
-      const Schedule s = run_schedule(st, two_pass_policy(st, m, pass, {}));
-      ASSERT_EQ(s.stops.size(), 1u);
-      EXPECT_EQ(s.stops[0].depth, m == Member::TunnelWork ? 5 : 3);
-      EXPECT_EQ(s.stops[0].time, 1);
-    }
-  }
 }
 
 TEST(TwoPass, LatencyAddsFiveMinutesToEveryStopOfBothPasses) {

@@ -80,7 +80,7 @@ TEST(StepToLimit, JumpsFindTheSameStepAsWalking) {
   // Target: the ambient pressure at 3 m.
   const quad target = q(st.pamb(6)) - 3 * q(st.RHO) * q(st.GACC) / 100000;
   for (int j = 0; j < kCompartments; ++j) {
-    for (double dt : {0.01, 0.001, 0.0037}) {
+    for (double dt : {0.01, 0.003, 0.0037}) {
       const Compartment c = loaded(j, st.KN2[j]);
       const long long nmax = numerical_max_steps(dt);
       const StepOutcome walked = step_to_limit(c, target, dt, nmax, false);
@@ -119,6 +119,35 @@ TEST(StepToLimit, WithinItsLimitAtTheStartStillCountsOneStep) {
   const StepOutcome o = step_to_limit(c, 10.0Q, 0.01, 60000, true);
   EXPECT_EQ(o.step, 1);
   EXPECT_EQ(o.t, 0.01);
+}
+
+// Random compartments: both gases loaded or empty, taking up or giving off
+// gas (also one up while the other goes down, so the tolerated pressure need
+// not move one way), targets around the reachable range.
+TEST(StepToLimit, RandomCompartmentsJumpAsTheyWalk) {
+  ProfileState st;
+  program_start(st);
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> tension(0.0, 6.0), unit(0.0, 1.0);
+  std::uniform_int_distribution<int> comp(0, kCompartments - 1);
+  const double steps[] = {0.05, 0.013, 0.1};
+  int met = 0;
+  for (int i = 0; i < 400; ++i) {
+    const int j = comp(rng);
+    Compartment c{tension(rng), unit(rng) < 0.3 ? 0.0 : tension(rng), tension(rng), unit(rng) < 0.3 ? 0.0 : tension(rng),
+                  st.KN2[j], st.KHE[j], st.AN2[j], st.AHE[j], st.BN2[j], st.BHE[j]};
+    const double dt = steps[i % 3];
+    const quad target = q(0.5 + 3 * unit(rng));
+    const long long nmax = numerical_max_steps(dt);
+    const StepOutcome walked = step_to_limit(c, target, dt, nmax, false);
+    const StepOutcome jumped = step_to_limit(c, target, dt, nmax, true);
+    ASSERT_EQ(jumped.step, walked.step) << i;
+    ASSERT_EQ(jumped.t, walked.t) << i;
+    ASSERT_EQ(jumped.amix, walked.amix) << i;
+    ASSERT_EQ(jumped.bmix, walked.bmix) << i;
+    met += walked.step > 1;
+  }
+  EXPECT_GT(met, 60);  // many cases need more than one step
 }
 
 // Whole numerical schedules, jumping and walking, are identical.
