@@ -1,9 +1,8 @@
-// The deco-prognosis engine: one stop loop that turns a dive state into a
-// decompression schedule (first stop, stops with their times, leading
-// compartments and gradient factors, TTS sums). Every schedule variant is a
-// Policy handed to run_schedule(); nothing here prints, and the live tensions
-// are never touched (leave_behind() writes the few shared values a schedule
-// leaves in the profile state).
+// The deco-prognosis engine: one stop loop turning a dive state into a
+// schedule (first stop, stops with times, leading compartments, gradient
+// factors, TTS sums). Each variant is a Policy for run_schedule(); nothing here
+// prints or touches the live tensions (leave_behind() writes the few shared
+// values a schedule leaves in the profile state).
 #pragma once
 
 #include <optional>

@@ -15,7 +15,7 @@ namespace {
 // Runs of at most this many steps are walked one by one.
 constexpr long long kWalkRun = 8;
 // Longest run tried in one jump.
-constexpr long long kMaxRun = 1LL << 40;
+constexpr long long kMaxRun = 1LL << 61;
 // Below this the binade arithmetic of add_repeatedly is not used.
 const double kTinyTime = std::ldexp(1.0, -900);
 // The sums add_repeatedly jumps over hold 53-bit significands.
@@ -29,6 +29,8 @@ bool below_target(double target_d, quad target, double ptol) {
   if (ptol > target_d) return false;
   return target > q(ptol);  // equal, or not a number (then false)
 }
+
+long long longer(long long run) { return run > kMaxRun / 2 ? kMaxRun : run * 2; }
 
 struct Evaluation {
   bool met = false;
@@ -165,7 +167,7 @@ StepOutcome step_to_limit(const Compartment& c, quad target, double dt, long lon
     }
     if (len <= kWalkRun) {
       if (walk(len)) break;
-      run = std::min(run * 2, kMaxRun);
+      run = longer(run);
       continue;
     }
     const double t_end = add_repeatedly(t, dt, len);
@@ -174,7 +176,7 @@ StepOutcome step_to_limit(const Compartment& c, quad target, double dt, long lon
       // No step of the run can meet the target.
       t = t_end;
       n += len;
-      run = std::min(run * 2, kMaxRun);
+      run = longer(run);
     } else if (p && p->hi < target_d - allowance) {
       // The very next step meets it.
       walk(1);

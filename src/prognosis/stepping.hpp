@@ -1,10 +1,8 @@
-// Time stepping of one compartment at a stop, for the numerical schedule: time
-// grows by repeated addition of the step, the tensions follow the Haldane
-// equation from the stop-start values, the mixed coefficients are re-mixed at
-// every step, and the compartment is done at the first step where its
-// tolerated pressure lies below the target (a binary128 comparison). The
-// results are those of walking every step; the walk only jumps over runs of
-// steps that provably cannot meet the target.
+// Time stepping of one compartment at a stop (numerical schedule): time grows
+// by repeated addition of the step, tensions follow Haldane from the stop
+// start, coefficients are re-mixed at every step, and the first step whose
+// tolerated pressure lies below the target (binary128) ends it. Results equal
+// walking every step; runs that provably cannot meet the target are jumped.
 #pragma once
 
 #include "base/quad.hpp"

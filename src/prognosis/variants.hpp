@@ -1,9 +1,8 @@
-// The schedule variants as policies for the one stop loop in schedule.hpp:
-// standard (with the ascent and the 3 m ascent time in every stop), the five
-// conservatism scenarios, gradient factors, PMRC factors, asymmetrical
+// The schedule variants as policies for the one stop loop of schedule.hpp:
+// standard, conservatism scenarios, gradient factors, PMRC, asymmetrical
 // desaturation, the two passes of the oxygen-corrected, accelerated and
-// tunnel-work schedules, their gradient-factor forms, VGM and the stepped
-// (numerical) schedule. Each builder reads the profile state and changes nothing.
+// tunnel-work schedules and their gradient-factor forms, VGM and the stepped
+// (numerical) schedule. Builders read the profile state and change nothing.
 #pragma once
 
 #include "app/profile_state.hpp"

@@ -358,7 +358,7 @@ TEST(Vgm, ThreeMetreStopFactor) {
   EXPECT_NEAR(s.stops.back().gf, 0.9 - 3 * 0.6 / 12, 1e-12);
 }
 
-// Open points. After a week at 5 m every compartment holds about
+// Open points. After 10000 minutes (a week) at 5 m every compartment holds about
 // 0.7902 * (1.5026 - 0.063) = 1.138 bar N2. With a hand-set ceiling of 3.5 m
 // at 4.5 m the first stop is 6 m, below the diver: the schedule shows it as
 // computed (6 m). At 6 m the inspired N2 (1.215 bar) is above every tension,

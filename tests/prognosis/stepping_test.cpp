@@ -121,6 +121,23 @@ TEST(StepToLimit, WithinItsLimitAtTheStartStillCountsOneStep) {
   EXPECT_EQ(o.t, 0.01);
 }
 
+// A step typed with an exponent can be far below a microsecond: the sum of
+// the steps stops growing long before the step count runs out, and the walk
+// still ends at once.
+TEST(StepToLimit, AbsurdlySmallStepEnds) {
+  ProfileState st;
+  program_start(st);
+  const Compartment c = loaded(15, st.KN2[15]);
+  const double dt = 1e-26;
+  const long long nmax = numerical_max_steps(dt);
+  EXPECT_EQ(nmax, 1LL << 62);
+  const StepOutcome o = step_to_limit(c, 1.3Q, dt, nmax, true);
+  EXPECT_EQ(o.step, 0);
+  EXPECT_EQ(o.walked, nmax);
+  EXPECT_EQ(o.t, add_repeatedly(0, dt, nmax));
+  EXPECT_LT(o.t, 1e-9);
+}
+
 // Random compartments: both gases loaded or empty, taking up or giving off
 // gas (also one up while the other goes down, so the tolerated pressure need
 // not move one way), targets around the reachable range.
