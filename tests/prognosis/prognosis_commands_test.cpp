@@ -245,6 +245,22 @@ TEST(Chain, CommandTableEntries) {
   }
 }
 
+// LAT switches the latency on: the no-ceiling stop of both OC passes becomes
+// 0 + 1 + 5 = 6 minutes, the TTS trunc(10 / 9) + 6 = 7.
+TEST(Chain, LatencySwitchLengthensTheOxygenStops) {
+  Dive d;
+  auto run_word = [&](const char* word) {
+    return d.run([&](Session& s) { match_command(word)->run(s); });
+  };
+  run_word("LAT ");
+  EXPECT_EQ(run_word("OC  "),
+            (Lines{"  OC deco prognosis, 100% O2 @ 6m:", "  3m stop  prognosis deco time w. 100 O2:   6.00",
+                   " TTS =    7.00", "  OC deco prognosis, with oxygen-correction factors: ",
+                   "  3m stop  prognosis deco time ( OC ):   6.00", " TTS =    7.00"}));
+  run_word("LAT ");
+  EXPECT_EQ(run_word("OC  ")[1], "  3m stop  prognosis deco time w. 100 O2:   1.00");
+}
+
 // No prognosis changes the live tensions: the compartment table of Z is the
 // same before and after.
 TEST(LiveState, NoPrognosisChangesTheCompartments) {
