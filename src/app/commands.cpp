@@ -12,6 +12,7 @@
 #include "procedures/comex.hpp"
 #include "procedures/rgbm.hpp"
 #include "procedures/saturation.hpp"
+#include "prognosis/prognosis_commands.hpp"
 #include "risk/box_profile.hpp"
 #include "risk/deco_stress.hpp"
 #include "risk/pdcs.hpp"
@@ -33,12 +34,21 @@ bool at_surface_on_air(const ProfileState& st) { return le_q(st.FHE, 0.005Q) && 
 
 namespace {
 
-// At the surface ASY and OC print their NDL tables; the deep forms join here.
+// An ascent that ends deeper than 4 m is followed by the deco prognoses.
+void cmd_ascent_and_prognoses(Session& s) {
+  cmd_ascent(s);
+  if (deeper_than_4(s.st)) prognoses_after_ascent(s);
+}
+
+// ASY and OC: below 4 m the prognosis, at the surface the NDL table, in
+// between nothing.
 void cmd_asy(Session& s) {
-  if (at_surface(s.st)) cmd_asy_table(s);
+  if (deeper_than_4(s.st)) cmd_asy_prognosis(s);
+  else if (at_surface(s.st)) cmd_asy_table(s);
 }
 void cmd_oc(Session& s) {
-  if (at_surface(s.st)) cmd_oc_table(s);
+  if (deeper_than_4(s.st)) cmd_oc_prognosis(s);
+  else if (at_surface(s.st)) cmd_oc_table(s);
 }
 
 // In matching order. Commands with a depth-dependent second form (ASY, OC)
@@ -49,7 +59,7 @@ constexpr Command kCommands[] = {
     {{"D", "d"}, nullptr, cmd_dive},
     {{"E", "e"}, nullptr, cmd_stop},
     {{"O", "o"}, nullptr, cmd_desaturation},
-    {{"A", "a"}, nullptr, cmd_ascent},
+    {{"A", "a"}, nullptr, cmd_ascent_and_prognoses},
     {{"Z", "z"}, nullptr, cmd_status},
     {{"F", "f"}, nullptr, cmd_state_file},
     {{"N", "n"}, nullptr, cmd_repetitive_ndl},
@@ -61,6 +71,8 @@ constexpr Command kCommands[] = {
     {{"R", "r"}, nullptr, cmd_rq},
     {{"W", "w"}, nullptr, cmd_workload},
     {{"L", "l"}, nullptr, cmd_air_pressure},
+    {{"S", "s"}, deeper_than_4, cmd_scenarios},
+    {{"PMRC", "pmrc"}, deeper_than_4, cmd_pmrc},
     {{"NC", "nc"}, nullptr, coeff::cmd_n2_matrix},
     {{"HC", "hc"}, nullptr, coeff::cmd_he_matrix},
     {{"ASY", "asy"}, nullptr, cmd_asy},
@@ -69,6 +81,8 @@ constexpr Command kCommands[] = {
     {{"B", "b"}, nullptr, cmd_buehlmann_correction},
     {{"LS", "ls"}, nullptr, cmd_last_stop},
     {{"AR", "ar"}, nullptr, cmd_ascent_rate},
+    {{"AD", "ad"}, deeper_than_4, cmd_accelerated},
+    {{"TBM", "tbm"}, deeper_than_3, cmd_tunnel_work},
     {{"GF", "gf"}, nullptr, cmd_gradient_factors},
     {{"MX", "mx"}, nullptr, coeff::cmd_balanced_matrix},
     {{"TA", "ta"}, nullptr, coeff::cmd_temperature_adaption},
