@@ -1,0 +1,95 @@
+// What the command processor adds around the routines: the prognoses after an
+// ascent below 4 m, the depth choice of ASY and OC, and the preconditions.
+#include <gtest/gtest.h>
+
+#include "app/commands.hpp"
+#include "support/temp_home.hpp"
+
+namespace kelp {
+namespace {
+
+using test::run_script;
+
+bool shows(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+
+// Start-up, one dive step of 10 minutes at 10 m, then the commands.
+std::string after_ten_metres(const std::string& commands) {
+  return run_script("c\nD\n10.\n10.\n" + commands + "Q\n");
+}
+
+TEST(CommandDispatch, PrognosisFollowsAnAscentOnlyBelowFourMetres) {
+  EXPECT_FALSE(shows(after_ten_metres("A\n4.0\n"), " deco prognosis: "));
+  const std::string deeper = after_ten_metres("A\n4.1\n");
+  EXPECT_TRUE(shows(deeper, "  deco prognosis: "));
+  // no ceiling, all compartments within their limits: one 3 m stop of
+  // trunc(0 + 3/9) + 1 = 1 minute; TTS trunc(4.1/9) + 1 = 1
+  EXPECT_TRUE(shows(deeper, "    3m stop  prognosis deco time:      1.0"));
+  EXPECT_TRUE(shows(deeper, " TTS =      1.0"));
+  // a refused stage leaves the diver at 10 m: the prognosis still follows
+  EXPECT_TRUE(shows(after_ten_metres("A\n20.\n"), "  deco prognosis: "));
+}
+
+TEST(CommandDispatch, AscentChainAddsTheGradientFactorSchedule) {
+  const std::string plain = after_ten_metres("A\n6.\n");
+  EXPECT_FALSE(shows(plain, "deco prognosis with gradient factors"));
+  const std::string gf = after_ten_metres("GF\n0.85\n0.3\nA\n6.\n");
+  EXPECT_TRUE(shows(gf, "  deco prognosis: "));
+  EXPECT_TRUE(shows(gf, "deco prognosis with gradient factors"));
+  EXPECT_LT(gf.find("  deco prognosis: "), gf.find("deco prognosis with gradient factors"));
+}
+
+TEST(CommandDispatch, AsyAndOcChooseTheirFormByDepth) {
+  // at the surface: the NDL tables
+  const std::string surface = run_script("c\nASY\n0\nOC\n0\nQ\n");
+  EXPECT_TRUE(shows(surface, " NDL table, asymmetrical desaturation! "));
+  EXPECT_TRUE(shows(surface, " NDL table with OXYGEN CORRECTION! "));
+  // at 2 m: nothing at all
+  const std::string two = after_ten_metres("A\n2.0\nASY\nOC\n");
+  EXPECT_FALSE(shows(two, "NDL table"));
+  EXPECT_FALSE(shows(two, "asymmetrial"));
+  // deeper than 4 m: the prognoses
+  const std::string deep = after_ten_metres("ASY\n");
+  EXPECT_TRUE(shows(deep, " deco prognosis, asymmetrial! "));
+  EXPECT_FALSE(shows(deep, "NDL table"));
+}
+
+TEST(CommandDispatch, PreconditionsAreSilent) {
+  // no dive yet: PDCS, BPA, RE, CP, CS, SAT, S, PMRC, AD, TBM print nothing
+  const std::string none = run_script("c\nPDCS\nBPA\nRE\nCP\nCS\nSAT\nS\nPMRC\nAD\nTBM\nQ\n");
+  for (const char* cmd : {"PDCS", "BPA", "RE", "CP", "CS", "SAT", "S", "PMRC", "AD", "TBM"})
+    EXPECT_TRUE(shows(none, std::string(" what next?") + cmd + "\n what next?")) << cmd;
+  // RL needs the surface and at most 0.5 % helium
+  const std::string rl = run_script("c\nM\n0.21\n0.01\nRL\nQ\n");
+  EXPECT_TRUE(shows(rl, " what next?RL\n what next?"));
+  // after 10 minutes at 10 m PDCS runs
+  EXPECT_TRUE(shows(after_ten_metres("PDCS\n0\n"), " Method I:"));
+}
+
+}  // namespace
+}  // namespace kelp
+
+namespace kelp {
+namespace {
+
+TEST(CommandTable, EveryCommandWordInMatchingOrder) {
+  const std::vector<std::vector<std::string_view>> expected = {
+      {"?", "??", "HELP", "help"}, {"Q", "EX", "q", "ex"}, {"D", "d"}, {"E", "e"}, {"O", "o"}, {"A", "a"},
+      {"Z", "z"}, {"F", "f"}, {"N", "n"}, {"M", "m"}, {"P", "p"}, {"%P", "%p"}, {"T", "t"}, {"V", "v"},
+      {"R", "r"}, {"W", "w"}, {"L", "l"}, {"S", "s"}, {"PMRC", "pmrc"}, {"NC", "nc"}, {"HC", "hc"},
+      {"ASY", "asy"}, {"OC", "oc"}, {"RL", "rl"}, {"B", "b"}, {"LS", "ls"}, {"AR", "ar"}, {"AD", "ad"},
+      {"TBM", "tbm"}, {"GF", "gf"}, {"MX", "mx"}, {"TA", "ta"}, {"PDCS", "pdcs"}, {"BPA", "bpa"},
+      {"RE", "re"}, {"LAT", "lat"}, {"O2", "o2"}, {"di", "DI"}, {"te", "TE"}, {"rs", "RS"}, {"bp", "BP"},
+      {"hm", "HM"}, {"cp", "CP"}, {"cs", "CS"}, {"SAT", "sat"}, {"K", "k"}, {"ds", "DS"}, {"bsc", "BSC"},
+      {"ON", "on"}, {"OFF", "off"}, {"CLR", "clr"}, {"!"}};
+  auto table = command_table();
+  ASSERT_EQ(table.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    std::vector<std::string_view> got;
+    for (auto sp : table[i].spellings)
+      if (!sp.empty()) got.push_back(sp);
+    EXPECT_EQ(got, expected[i]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace kelp
