@@ -15,16 +15,8 @@ using test::read_file;
 using test::run_script;
 using test::StringSession;
 
-bool has_line(const std::string& out, const std::string& line) {
-  auto ls = lines_of(out);
-  return std::find(ls.begin(), ls.end(), line) != ls.end();
-}
-
-std::size_t count(const std::string& out, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t p = out.find(what); p != std::string::npos; p = out.find(what, p + 1)) ++n;
-  return n;
-}
+using test::has_line;
+using test::occurrences;
 
 TEST(CommandLoop, StartScreensAndFarewell) {
   std::string out = run_script("my dive\nQ\n");
@@ -125,8 +117,8 @@ TEST(CommandLoop, ClearShowsTheStartScreensWithoutANewRun) {
   StringSession ss("first\nB\nCLR\nQ\n");
   ss.run();
   const std::string& out = ss.con.output();
-  EXPECT_EQ(count(out, "KELP V 3_11 is NOT backwards compatible !!"), 2u);
-  EXPECT_EQ(count(out, "Comment:"), 1u);
+  EXPECT_EQ(occurrences(out, "KELP V 3_11 is NOT backwards compatible !!"), 2u);
+  EXPECT_EQ(occurrences(out, "Comment:"), 1u);
   EXPECT_EQ(ss.s.st.BSAFE, 'N');
   auto prot = lines_of(read_file(ss.s.protocol_path()));
   // one header, X at start, X at CLR, X at quit
@@ -159,7 +151,7 @@ TEST(CommandLoop, SecondCommandProcessorUntilAnEmptyLine) {
   ss.s.shell = [&ran](const std::string& l) { ran.push_back(l); };
   ss.run();
   EXPECT_EQ(ran, (std::vector<std::string>{"echo one", "ls -l"}));
-  EXPECT_EQ(count(ss.con.output(), " 2nd. command stack with: CMD, then: back with EXIT!"), 3u);
+  EXPECT_EQ(occurrences(ss.con.output(), " 2nd. command stack with: CMD, then: back with EXIT!"), 3u);
 }
 
 TEST(CommandLoop, RunsWithoutAProtocolWhenTheDirectoryIsMissing) {

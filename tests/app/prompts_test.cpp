@@ -11,18 +11,8 @@
 namespace kelp {
 namespace {
 
-struct PromptRun {
-  explicit PromptRun(const std::string& input) : con(input), s(con, home.path()) { program_start(s.st); }
-  test::TempHome home;
-  StringConsole con;
-  Session s;
-};
-
-std::size_t count(const std::string& out, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t p = out.find(what); p != std::string::npos; p = out.find(what, p + 1)) ++n;
-  return n;
-}
+using PromptRun = test::StringSession;
+using test::occurrences;
 
 TEST(Prompts, RangesImpliedDecimalsAndSilentRetry) {
   struct Case {
@@ -59,7 +49,7 @@ TEST(Prompts, RangesImpliedDecimalsAndSilentRetry) {
       ADD_FAILURE() << "input ran out: " << c.input;
     }
     EXPECT_DOUBLE_EQ(r.s.st.*c.field, c.expected) << c.input;
-    EXPECT_EQ(count(r.con.output(), c.retry), static_cast<std::size_t>(c.asks)) << c.input;
+    EXPECT_EQ(occurrences(r.con.output(), c.retry), static_cast<std::size_t>(c.asks)) << c.input;
   }
 }
 
@@ -84,7 +74,7 @@ TEST(Prompts, MixLimitsAndWarningLevels) {
     cmd_mix(r.s);
     EXPECT_EQ(r.s.st.FHE, 0.5);
     EXPECT_EQ(r.s.st.FN2, 0.0);
-    EXPECT_EQ(count(r.con.output(), " as decimal (eg.: 35 Vol.% HELIUM = 0.35) "), 2u);
+    EXPECT_EQ(occurrences(r.con.output(), " as decimal (eg.: 35 Vol.% HELIUM = 0.35) "), 2u);
     EXPECT_NE(r.con.output().find(" ICD Warning, Level III !!!"), std::string::npos);  // DN2 0.79
   }
   {  // only oxygen changes (helium stays 0): never a warning, however large DN2
@@ -171,7 +161,7 @@ TEST(Prompts, DensityAndTemperature) {
     PromptRun r("20.5\n");
     cmd_temperature(r.s);
     EXPECT_NEAR(r.s.st.RHO, 998.1, 0.05);
-    EXPECT_EQ(count(r.con.output(), " Water Temperature [Celsius]: "), 16u);
+    EXPECT_EQ(occurrences(r.con.output(), " Water Temperature [Celsius]: "), 16u);
     EXPECT_NE(r.con.output().find(" " + std::string(49, '*') + "\n"), std::string::npos);
   }
 }

@@ -12,33 +12,21 @@
 
 namespace kelp::test {
 
-struct CoeffSession {
-  explicit CoeffSession(const std::string& input) : ss(input) { program_start(ss.s.st); }
-  ProfileState& st() { return ss.s.st; }
-  Session& s() { return ss.s; }
-  // Runs one command routine and returns what it printed (typed lines echoed).
+struct CoeffSession : StringSession {
+  using StringSession::StringSession;
+  // Runs one command routine and returns what it printed as one text.
   template <class Fn>
   std::string run(Fn fn) {
-    ss.con.take_output();
-    fn(ss.s);
-    return ss.con.take_output();
+    con.take_output();
+    fn(s);
+    return con.take_output();
   }
   // NC or HC.
   std::string select(bool n2) { return run(n2 ? coeff::cmd_n2_matrix : coeff::cmd_he_matrix); }
   void put_file(const std::string& name, const std::string& content) {
-    std::ofstream(ss.home.prot(name), std::ios::binary) << content;
+    std::ofstream(home.prot(name), std::ios::binary) << content;
   }
-  StringSession ss;
 };
-
-// How often a whole line occurs in a printout.
-inline int count_lines(const std::string& out, const std::string& line) {
-  int n = 0;
-  for (const std::string& l : lines_of(out)) n += (l == line);
-  return n;
-}
-
-inline bool has_line(const std::string& out, const std::string& line) { return count_lines(out, line) > 0; }
 
 // The coefficient-file line of one compartment in the documented columns.
 inline std::string coeff_line(int n, const char* tau, const char* a, const char* b, const char* gfhi,

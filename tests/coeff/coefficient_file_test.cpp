@@ -257,7 +257,7 @@ TEST(CoefficientFileSelection, BrokenFilePrintsOneLineAndChangesNothing) {
     st.TAUN2[4] = 40;  // scaled by W
     const ProfileState before = st;
     const std::string out = select_with_file(t, c.sel);
-    const std::string path = t.ss.home.prot(c.sel.file).string();
+    const std::string path = t.home.prot(c.sel.file).string();
     EXPECT_TRUE(has_line(out, " Coefficient file " + path + ": line " + std::to_string(c.line) + " " + c.what +
                                   ", matrix not changed!"))
         << out;

@@ -160,7 +160,6 @@ TEST(PlotPixels, PanelColoursAtTheirLimits) {
   // exactly 1.6 bar.
   auto ball_park_at_30 = [](double fo2) {
     test::StringSession ss("");
-    program_start(ss.s.st);
     cmd_ball_park(ss.s);
     ProfileState st = ss.s.st;
     st.FO2 = fo2;

@@ -45,7 +45,6 @@ TEST(PlotCommands, EverySpellingSavesItsPngAndWaitsForEnter) {
 TEST(PlotCommands, EndOfInputEndsTheWaitAndTheRun) {
   {
     test::StringSession ss("");
-    program_start(ss.s.st);
     EXPECT_THROW(cmd_heat_map(ss.s), EndOfInput);
     EXPECT_TRUE(test::Png(ss.home.prot("HEATMAP.PNG")).ok());
   }
@@ -58,7 +57,6 @@ TEST(PlotCommands, EndOfInputEndsTheWaitAndTheRun) {
 
 TEST(PlotCommands, PlotsChangeNothing) {
   test::StringSession ss("\n\n\n");
-  program_start(ss.s.st);
   test::soak(ss.s.st, 45, 30);
   const ProfileState before = ss.s.st;
   cmd_plot(ss.s);
@@ -74,7 +72,6 @@ TEST(PlotCommands, PlotsChangeNothing) {
 
 TEST(PlotCommands, UnwritablePlotIsReportedAndStillWaits) {
   test::StringSession ss("\n");
-  program_start(ss.s.st);
   std::string warned;
   ss.s.warn = [&warned](const std::string& m) { warned += m; };
   std::filesystem::remove_all(ss.home.path() / "PROT");
@@ -109,7 +106,6 @@ TEST(PlotDisplay, WithoutADisplayTheWindowFallsBackToTheLine) {
   if (display_present([](const char* n) -> const char* { return std::getenv(n); }))
     GTEST_SKIP() << "a display is present";
   test::StringSession ss("\n");
-  program_start(ss.s.st);
   ss.s.plot_window = true;
   cmd_percent_plot(ss.s);
   EXPECT_EQ(ss.con.output(),

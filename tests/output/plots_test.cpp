@@ -29,7 +29,6 @@ ProfileState started() {
 // of water 0.1 bar): at 30 m PAMB = 0.1 * 30 + 1.0 = 4.0 bar exactly.
 ProfileState ball_park_dive() {
   test::StringSession ss("");
-  program_start(ss.s.st);
   cmd_ball_park(ss.s);
   ProfileState st = ss.s.st;
   test::soak(st, 30, 20);

@@ -7,13 +7,13 @@
 #include <fstream>
 
 #include "output/state_file.hpp"
-#include "support/command_rig.hpp"
+#include "support/temp_home.hpp"
 #include "support/dive_state.hpp"
 
 namespace kelp {
 namespace {
 
-using test::CommandRig;
+using test::StringSession;
 using test::lines_of;
 using test::read_file;
 
@@ -118,7 +118,7 @@ TEST(StateFile, ReadsEveryFieldAtItsPrecision) {
 }
 
 TEST(StateFile, WriteThenReadTheStartUpState) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   const auto out = rig.run(cmd_state_file, "ST1\nW\n");
   ASSERT_EQ(out.size(), 3u);
@@ -126,7 +126,7 @@ TEST(StateFile, WriteThenReadTheStartUpState) {
   // " ", "ST1" padded to 8, five blanks, I5 of the length 3
   EXPECT_EQ(out[1], " ST1" + std::string(5 + 5 + 4, ' ') + "3");
   EXPECT_EQ(out[2], "  WRITE = W, READ = R ?W");
-  EXPECT_TRUE(std::filesystem::exists(rig.ss.home.prot("ST1     .TXT")));
+  EXPECT_TRUE(std::filesystem::exists(rig.home.prot("ST1     .TXT")));
 
   test::soak(st, 30, 20);
   st.FO2 = 0.5;
@@ -143,30 +143,30 @@ TEST(StateFile, WriteThenReadTheStartUpState) {
 
 TEST(StateFile, OtherDirectionDoesNothing) {
   for (const char* answer : {"X", "", "Q", " W"}) {
-    CommandRig rig;
+    StringSession rig;
     const ProfileState before = rig.st();
     const auto out = rig.run(cmd_state_file, std::string("ST2\n") + answer + "\n");
     EXPECT_EQ(out.size(), 3u) << answer;
     EXPECT_EQ(rig.st().PN2, before.PN2);
-    EXPECT_EQ(names_in(rig.ss.home.path() / "PROT"), std::vector<std::string>{}) << answer;
+    EXPECT_EQ(names_in(rig.home.path() / "PROT"), std::vector<std::string>{}) << answer;
   }
 }
 
 TEST(StateFile, LongNameIsCutAndEchoedWithItsLength) {
-  CommandRig rig;
+  StringSession rig;
   const auto out = rig.run(cmd_state_file, "ABCDEFGHIJ\nw\n");
   EXPECT_EQ(out[1], " ABCDEFGH        10");
-  EXPECT_EQ(names_in(rig.ss.home.path() / "PROT"), std::vector<std::string>{"ABCDEFGH.TXT"});
+  EXPECT_EQ(names_in(rig.home.path() / "PROT"), std::vector<std::string>{"ABCDEFGH.TXT"});
 }
 
 TEST(StateFile, UnsafeNamesGoBackToTheNamePrompt) {
   for (const std::string name : {"../EVIL", ".hidden", "A\tB", "x/y"}) {
-    CommandRig rig;
+    StringSession rig;
     const auto out = rig.run(cmd_state_file, name + "\nW\nSAFE\nW\n");
     ASSERT_EQ(out.size(), 6u) << name;
     EXPECT_EQ(out[3], "  Filename = ?SAFE");
-    EXPECT_EQ(names_in(rig.ss.home.path() / "PROT"), std::vector<std::string>{"SAFE    .TXT"}) << name;
-    EXPECT_EQ(names_in(rig.ss.home.path()), std::vector<std::string>{"PROT"}) << name;
+    EXPECT_EQ(names_in(rig.home.path() / "PROT"), std::vector<std::string>{"SAFE    .TXT"}) << name;
+    EXPECT_EQ(names_in(rig.home.path()), std::vector<std::string>{"PROT"}) << name;
   }
   // Only the 8 characters used for the file name count.
   EXPECT_TRUE(state_file_name_allowed("ABCDEFGH/"));
@@ -174,35 +174,35 @@ TEST(StateFile, UnsafeNamesGoBackToTheNamePrompt) {
 }
 
 TEST(StateFile, WriteReplacesTheOldFileAndLeavesNoTemporaryFile) {
-  CommandRig rig;
+  StringSession rig;
   rig.run(cmd_state_file, "DIVE\nW\n");
   rig.st().CNS = 42;
   rig.run(cmd_state_file, "DIVE\nW\n");
-  EXPECT_EQ(names_in(rig.ss.home.path() / "PROT"), std::vector<std::string>{"DIVE    .TXT"});
-  EXPECT_EQ(lines_of(read_file(rig.ss.home.prot("DIVE    .TXT")))[2].substr(0, 13), " CNS:    42.0");
+  EXPECT_EQ(names_in(rig.home.path() / "PROT"), std::vector<std::string>{"DIVE    .TXT"});
+  EXPECT_EQ(lines_of(read_file(rig.home.prot("DIVE    .TXT")))[2].substr(0, 13), " CNS:    42.0");
 }
 
 TEST(StateFile, UnwritableDirectoryGoesBackToTheNamePrompt) {
-  CommandRig rig;
-  std::filesystem::remove_all(rig.ss.home.path() / "PROT");
+  StringSession rig;
+  std::filesystem::remove_all(rig.home.path() / "PROT");
   EXPECT_THROW(rig.run(cmd_state_file, "ST1\nW\n"), EndOfInput);
-  const auto out = lines_of(rig.ss.con.output());
+  const auto out = lines_of(rig.con.output());
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[3], "  Filename = ?");
 }
 
 TEST(StateFile, ReadingAMissingNameCreatesItEmptyAndAsksAgain) {
-  CommandRig rig;
+  StringSession rig;
   const ProfileState before = rig.st();
   const auto out = rig.run(cmd_state_file, "NEW\nR\nNEW\nX\n");
   ASSERT_EQ(out.size(), 6u);
   EXPECT_EQ(out[3], "  Filename = ?NEW");
-  EXPECT_EQ(read_file(rig.ss.home.prot("NEW     .TXT")), "");
+  EXPECT_EQ(read_file(rig.home.prot("NEW     .TXT")), "");
   EXPECT_EQ(rig.st().FO2, before.FO2);
 }
 
 TEST(StateFile, CrLfLinesAreRead) {
-  CommandRig rig;
+  StringSession rig;
   rig.st().DEPTH = 12.5;
   const std::string text = state_file_text(rig.st());
   std::string crlf;
@@ -228,7 +228,7 @@ TEST(StateFile, DamagedFileLeavesTheStateAsItWas) {
       {"last line cut short", 22, 0, 3, 22},
   };
   for (const auto& c : cases) {
-    CommandRig rig;
+    StringSession rig;
     ProfileState& st = rig.st();
     std::vector<std::string> lines = lines_of(state_file_text(st));
     lines.resize(c.keep_lines);
@@ -237,13 +237,13 @@ TEST(StateFile, DamagedFileLeavesTheStateAsItWas) {
     if (c.cut_last_line > 0) lines.back().resize(lines.back().size() - c.cut_last_line);
     std::string text;
     for (const auto& l : lines) text += l + "\n";
-    write_text(rig.ss.home.prot("BAD     .TXT"), text);
+    write_text(rig.home.prot("BAD     .TXT"), text);
 
     test::soak(st, 25, 15);
     const ProfileState before = st;
     const auto out = rig.run(cmd_state_file, "BAD\nR\n");
     ASSERT_EQ(out.size(), 4u) << c.what;
-    EXPECT_EQ(out[3], " cannot load \"" + rig.ss.home.prot("BAD     .TXT").string() + "\": line " +
+    EXPECT_EQ(out[3], " cannot load \"" + rig.home.prot("BAD     .TXT").string() + "\": line " +
                           std::to_string(c.reported) + " is missing or unreadable; the state is unchanged")
         << c.what;
     EXPECT_EQ(st.PN2, before.PN2) << c.what;

@@ -9,16 +9,12 @@
 #include "oxtox/k_plan.hpp"
 #include "output/protocol.hpp"
 #include "support/dive_state.hpp"
-#include "support/occurrences.hpp"
 #include "support/temp_home.hpp"
 
 namespace kelp {
 namespace {
 
-struct Started : test::StringSession {
-  explicit Started(const std::string& input = "") : StringSession(input) { program_start(s.st); }
-  std::vector<std::string> out() { return test::lines_of(con.take_output()); }
-};
+using Started = test::StringSession;
 
 // One 20-minute step at 30 m on air, accounted as the D command does.
 void twenty_minutes_at_thirty(ProfileState& st) {

@@ -22,7 +22,6 @@ struct ProcedureRun {
 inline ProcedureRun run_procedure(void (*command)(Session&), const std::string& input, double maxdepth,
                                   double divetime = 0) {
   StringSession ss(input);
-  program_start(ss.s.st);
   ss.s.st.MAXDEPTH = maxdepth;
   ss.s.st.DIVETIME = divetime;
   command(ss.s);

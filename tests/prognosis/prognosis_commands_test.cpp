@@ -20,19 +20,8 @@ namespace kelp {
 namespace {
 
 // A session at the start-up state, diver at `depth` (surface tensions, no ceiling).
-struct Dive {
-  explicit Dive(double depth = 10, const std::string& input = "") : con(input), s(con, home.path()) {
-    program_start(s.st);
-    s.st.DEPTH = depth;
-  }
-  std::vector<std::string> run(const std::function<void(Session&)>& f) {
-    con.take_output();
-    f(s);
-    return test::lines_of(con.take_output());
-  }
-  test::TempHome home;
-  StringConsole con;
-  Session s;
+struct Dive : test::StringSession {
+  explicit Dive(double depth = 10, const std::string& input = "") : StringSession(input) { s.st.DEPTH = depth; }
 };
 
 using Lines = std::vector<std::string>;

@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "risk/deco_stress.hpp"
-#include "support/occurrences.hpp"
 #include "support/temp_home.hpp"
 
 namespace kelp {
 namespace {
 
 struct Started : test::StringSession {
-  explicit Started(const std::string& input = "") : StringSession(input) {
-    program_start(s.st);
-    s.st.MAXDEPTH = 30;
-    s.st.AR = 9;
-  }
-  std::vector<std::string> out() { return test::lines_of(con.take_output()); }
+  explicit Started(const std::string& input = "") : StringSession(input) { s.st.MAXDEPTH = 30; }
 };
 
 TEST(DecoStress, PrtBelowThirteenPrintsNothing) {

@@ -14,10 +14,7 @@
 namespace kelp {
 namespace {
 
-struct Started : test::StringSession {
-  explicit Started(const std::string& input = "") : StringSession(input) { program_start(s.st); }
-  std::vector<std::string> out() { return test::lines_of(con.take_output()); }
-};
+using Started = test::StringSession;
 
 TEST(Pdcs, SquareProfileOfTwentyMinutesAtThirtyMetres) {
   // Pmax = 998.403 * 9.80665 / 100000 * 30 + 1.013 = 3.950297 bar,

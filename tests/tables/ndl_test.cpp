@@ -13,7 +13,6 @@
 #include "app/commands.hpp"
 #include "base/fixed_format.hpp"
 #include "support/dive_state.hpp"
-#include "support/occurrences.hpp"
 #include "support/temp_home.hpp"
 #include "tables/ndl.hpp"
 #include "tables/ndl_commands.hpp"
@@ -25,11 +24,7 @@ using tables::Interval;
 using tables::kNoLimit;
 using tables::NdlPlan;
 
-// A session at start-up whose console holds the typed lines.
-struct Started : test::StringSession {
-  explicit Started(const std::string& input = "") : StringSession(input) { program_start(s.st); }
-  std::vector<std::string> out() { return test::lines_of(con.take_output()); }
-};
+using Started = test::StringSession;
 
 std::vector<double> limits(ProfileState& st, const NdlPlan& plan) {
   std::vector<double> v;

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "support/command_rig.hpp"
+#include "support/temp_home.hpp"
 #include "support/dive_state.hpp"
 #include "tissue/ascent.hpp"
 #include "tissue/kernel.hpp"
@@ -13,12 +13,12 @@
 namespace kelp {
 namespace {
 
-using test::CommandRig;
+using test::StringSession;
 
 const double kBpm = 998.403 * 9.80665 / 100000;
 
 TEST(AscentStep, ProposalsAtFortyMetresWithoutCeiling) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   st.DEPTH = 40;
   st.MAXDEPTH = 40;
@@ -58,7 +58,7 @@ TEST(AscentStep, ProposalsNeedTwelveMetresBelowTheCeiling) {
       {11.9, 0, false},
   };
   for (const auto& c : cases) {
-    CommandRig rig;
+    StringSession rig;
     rig.st().DEPTH = c.depth;
     rig.st().CEIL[4] = c.ceil;
     const tissue::AscentProposals p = tissue::ascent_proposals(rig.st());
@@ -68,7 +68,7 @@ TEST(AscentStep, ProposalsNeedTwelveMetresBelowTheCeiling) {
 }
 
 TEST(AscentStep, TenMetresWithThreeMetreCeilingShowsOnlyTheCeiling) {
-  CommandRig rig;
+  StringSession rig;
   rig.st().DEPTH = 10;
   rig.st().CEIL[2] = 3.0;
   const auto out = rig.run(cmd_ascent, "10.\n");
@@ -90,7 +90,7 @@ TEST(AscentStep, StageChecks) {
       {10.0, StageCheck::NotShallower},
       {12.0, StageCheck::NotShallower},
   };
-  CommandRig rig;
+  StringSession rig;
   rig.st().DEPTH = 10;
   for (const auto& c : cases) EXPECT_EQ(tissue::check_stage(rig.st(), c.stage, 3.0), c.expected) << c.stage;
 }
@@ -104,7 +104,7 @@ TEST(AscentStep, RefusedStageChangesNothing) {
       {"12.\n", {" stage too close to surface, use \"D\" to descent!!"}},
   };
   for (const auto& c : cases) {
-    CommandRig rig;
+    StringSession rig;
     ProfileState& st = rig.st();
     test::soak(st, 10, 30);
     st.CEIL[3] = 3.0;
@@ -127,7 +127,7 @@ TEST(AscentStep, StageAtTheCeilingIsTakenAndStageWithoutPointIsDecimetres) {
     double stage;
   } cases[] = {{"3.0\n", 3.0}, {"3\n", 0.3}, {"30\n", 3.0}};
   for (const auto& c : cases) {
-    CommandRig rig;
+    StringSession rig;
     rig.st().DEPTH = 10;
     rig.st().CEIL[0] = c.stage;  // the deepest ceiling right at the stage
     rig.run(cmd_ascent, c.typed);
@@ -136,7 +136,7 @@ TEST(AscentStep, StageAtTheCeilingIsTakenAndStageWithoutPointIsDecimetres) {
 }
 
 TEST(AscentStep, NineMetresToTheSurfaceInOneMinute) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   test::soak(st, 9, 30);
   rig.run(cmd_ascent, "0\n");
@@ -150,7 +150,7 @@ TEST(AscentStep, NineMetresToTheSurfaceInOneMinute) {
 }
 
 TEST(AscentStep, ThirtyMetresToSixAfterTwentyMinutes) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   test::soak(st, 30, 20);
   const double p30 = st.PN2[0];

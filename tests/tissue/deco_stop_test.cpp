@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-#include "support/command_rig.hpp"
+#include "support/temp_home.hpp"
 #include "support/dive_state.hpp"
 #include "tissue/deco_stop.hpp"
 
 namespace kelp {
 namespace {
 
-using test::CommandRig;
+using test::StringSession;
 
 const double kBpm = 998.403 * 9.80665 / 100000;
 
@@ -30,7 +30,7 @@ void six_metres_after_a_deco_dive(ProfileState& st) {
 }
 
 TEST(DecoStop, RequiredStopTimesAtSixMetresTowardsThree) {
-  CommandRig rig;
+  StringSession rig;
   six_metres_after_a_deco_dive(rig.st());
   const auto out = rig.run(cmd_stop, "3.\n0\n");
   ASSERT_EQ(out.size(), 18u);
@@ -58,7 +58,7 @@ TEST(DecoStop, RequiredStopTimesAtSixMetresTowardsThree) {
 }
 
 TEST(DecoStop, ZeroStopTimeChangesNothing) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   six_metres_after_a_deco_dive(st);
   const CompArray pn2 = st.PN2;
@@ -70,7 +70,7 @@ TEST(DecoStop, ZeroStopTimeChangesNothing) {
 }
 
 TEST(DecoStop, StopOffgassesAndRecords) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   six_metres_after_a_deco_dive(st);
   rig.run(cmd_stop, "3.\n10\n");
@@ -88,7 +88,7 @@ TEST(DecoStop, StopOffgassesAndRecords) {
 }
 
 TEST(DecoStop, LimitsAfterTheStopUseTheCoefficientsOfBefore) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   st.FHE = 0;
   st.DEPTH = 6;
@@ -103,7 +103,7 @@ TEST(DecoStop, LimitsAfterTheStopUseTheCoefficientsOfBefore) {
 }
 
 TEST(DecoStop, TargetTooCloseToSurfaceEndsAfterTheCompartmentsBefore) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   st.FHE = 0;
   st.PHE.fill(0);
@@ -133,7 +133,7 @@ TEST(DecoStop, TargetDeeperThanDepthIsRefused) {
       {"1.\n0\n", false},
   };
   for (const auto& c : cases) {
-    CommandRig rig;
+    StringSession rig;
     rig.st().DEPTH = 1.0;
     rig.st().MAXDEPTH = 10;
     const auto out = rig.run(cmd_stop, c.typed);
@@ -143,7 +143,7 @@ TEST(DecoStop, TargetDeeperThanDepthIsRefused) {
 }
 
 TEST(DecoStop, TargetZeroAtTheSurfaceEndsTheDive) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   test::soak(st, 12, 30);
   st.DEPTH = 0;
@@ -158,7 +158,7 @@ TEST(DecoStop, TargetZeroAtTheSurfaceEndsTheDive) {
   EXPECT_EQ(records[0].substr(0, 28), " E    0.0     60.0     60.0 ");
 
   // A target of 0 below the surface does not end the dive.
-  CommandRig deeper;
+  StringSession deeper;
   deeper.st().DEPTH = 3;
   deeper.st().MAXDEPTH = 20;
   deeper.st().DIVETIME = 40;

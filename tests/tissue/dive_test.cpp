@@ -5,20 +5,20 @@
 
 #include <cmath>
 
-#include "support/command_rig.hpp"
+#include "support/temp_home.hpp"
 #include "tissue/dive.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp {
 namespace {
 
-using test::CommandRig;
+using test::StringSession;
 
 // Bar per metre of water at the start-up density and gravity.
 const double kBpm = 998.403 * 9.80665 / 100000;
 
 TEST(DiveStep, ThirtyMetresTwentyMinutesTable) {
-  CommandRig rig;
+  StringSession rig;
   const auto out = rig.run(cmd_dive, "30.\n20.\n");
   // PAMB = 0.0979098 * 30 + 1.013 = 3.950297; PINSPN2 = 0.7902 * (3.950297 - 0.063)
   // = 3.071742; PINSPHE = 0.000005 * 3.887297 = 0.0000194.
@@ -55,7 +55,7 @@ TEST(DiveStep, ImpliedDecimals) {
       {"305\n5\n", 30.5, 0.5},
   };
   for (const auto& c : cases) {
-    CommandRig rig;
+    StringSession rig;
     rig.run(cmd_dive, c.typed);
     EXPECT_DOUBLE_EQ(rig.st().DEPTH, c.depth) << c.typed;
     EXPECT_DOUBLE_EQ(rig.st().SEGTIME, c.time) << c.typed;
@@ -63,7 +63,7 @@ TEST(DiveStep, ImpliedDecimals) {
 }
 
 TEST(DiveStep, UnreadableAnswerAsksAgain) {
-  CommandRig rig;
+  StringSession rig;
   const auto out = rig.run(cmd_dive, "x\n12.\nabc\n3.\n");
   EXPECT_EQ(out[0], " Input of BOTTOM DEPTH in [meter & cm] (m.cm): x");
   EXPECT_EQ(out[1], " Input of BOTTOM DEPTH in [meter & cm] (m.cm): 12.");
@@ -73,7 +73,7 @@ TEST(DiveStep, UnreadableAnswerAsksAgain) {
 }
 
 TEST(DiveStep, DiveBookkeeping) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   rig.run(cmd_dive, "20.\n10.\n");  // a new dive
   EXPECT_EQ(st.MAXDEPTH, 20.0);
@@ -91,7 +91,7 @@ TEST(DiveStep, DiveBookkeeping) {
 }
 
 TEST(DiveStep, ProtocolRecordIsTheExampleRecord) {
-  CommandRig rig;
+  StringSession rig;
   rig.run(cmd_dive, "30.\n20.\n");
   const auto records = rig.protocol();
   ASSERT_EQ(records.size(), 1u);
@@ -99,7 +99,7 @@ TEST(DiveStep, ProtocolRecordIsTheExampleRecord) {
 }
 
 TEST(DiveStep, TableCorrectionMovesTensionsNotTheShownPressures) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   st.BSAFE = 'Y';
   const auto out = rig.run(cmd_dive, "30.\n20.\n");
@@ -114,7 +114,7 @@ TEST(DiveStep, TableCorrectionMovesTensionsNotTheShownPressures) {
 }
 
 TEST(DiveStep, ZeroTimeKeepsTensionsAndRecomputesLimits) {
-  CommandRig rig;
+  StringSession rig;
   ProfileState& st = rig.st();
   const CompArray pn2 = st.PN2, phe = st.PHE;
   rig.run(cmd_dive, "30.\n0\n");

@@ -5,18 +5,18 @@
 
 #include <cmath>
 
-#include "support/command_rig.hpp"
+#include "support/temp_home.hpp"
 #include "tissue/kernel.hpp"
 #include "tissue/surface.hpp"
 
 namespace kelp {
 namespace {
 
-using test::CommandRig;
+using test::StringSession;
 using tissue::TimeUnit;
 
 TEST(Desaturation, RightAfterStartUp) {
-  CommandRig rig;
+  StringSession rig;
   const auto out = rig.run(cmd_desaturation, "");
   ASSERT_EQ(out.size(), 16u);
   // PS = 0.7902405 * 1.013 = 0.800478, PI = 0.790205 * 0.95 = 0.750695;
@@ -49,7 +49,7 @@ TEST(Desaturation, OnGassingHoursAndNever) {
       {"never", 0.95, 1.2, 99.99, TimeUnit::None, 99.99, TimeUnit::None},
   };
   for (const auto& c : cases) {
-    CommandRig rig;
+    StringSession rig;
     ProfileState& st = rig.st();
     st.FHE = 0;
     st.PHE.fill(0);
@@ -64,7 +64,7 @@ TEST(Desaturation, OnGassingHoursAndNever) {
 }
 
 TEST(Desaturation, NotBelowTheSurface) {
-  CommandRig rig;
+  StringSession rig;
   rig.st().DEPTH = 0.1;
   EXPECT_EQ(rig.run(cmd_desaturation, ""), std::vector<std::string>{"  at first: complete ascent!"});
 }
@@ -90,7 +90,7 @@ TEST(RepetitiveNdl, FromSurfaceSaturation) {
       {"59\n", 'N', " NDL: unlimited!"},  // 5.9 m
   };
   for (const auto& c : cases) {
-    CommandRig rig;
+    StringSession rig;
     rig.st().BSAFE = c.bsafe;
     const auto out = rig.run(cmd_repetitive_ndl, c.typed);
     ASSERT_EQ(out.size(), 2u);
@@ -116,7 +116,7 @@ TEST(RepetitiveNdl, CompartmentsAboveTheirSurfaceLimit) {
       {"in balance", tissue::inspired(0.7902, 998.403 * 9.80665 / 100000 * 30 + 1.013, 1.0), 0.0},
   };
   for (const auto& c : cases) {
-    CommandRig rig;
+    StringSession rig;
     ProfileState& st = rig.st();
     st.FHE = 0;
     st.PHE.fill(0);
@@ -128,7 +128,7 @@ TEST(RepetitiveNdl, CompartmentsAboveTheirSurfaceLimit) {
 }
 
 TEST(RepetitiveNdl, NotBelowTheSurface) {
-  CommandRig rig;
+  StringSession rig;
   rig.st().DEPTH = 3;
   EXPECT_EQ(rig.run(cmd_repetitive_ndl, ""), std::vector<std::string>{" at first: complete ascent! "});
   EXPECT_EQ(rig.st().DEPTH, 3.0);
