@@ -34,10 +34,11 @@ bool at_surface_on_air(const ProfileState& st) { return le_q(st.FHE, 0.005Q) && 
 
 namespace {
 
-// An ascent that ends deeper than 4 m is followed by the deco prognoses.
+// An ascent is followed by the deco prognoses, which run only while the
+// diver is deeper than 4 m.
 void cmd_ascent_and_prognoses(Session& s) {
   cmd_ascent(s);
-  if (deeper_than_4(s.st)) prognoses_after_ascent(s);
+  prognoses_after_ascent(s);
 }
 
 // ASY and OC: below 4 m the prognosis, at the surface the NDL table, in

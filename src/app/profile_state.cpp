@@ -3,11 +3,11 @@
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "coeff/default_matrices.hpp"
+#include "tissue/kernel.hpp"
 
 namespace kelp {
 
-// Pascal per bar, the integer power 10^5.
-constexpr double kPaPerBar = 100000.0;
+using tissue::kPaPerBar;
 
 double ProfileState::bar_per_metre() const { return RHO * GACC / kPaPerBar; }
 double ProfileState::pamb(double depth) const { return bar_per_metre() * depth + PAIR; }

@@ -5,6 +5,7 @@
 #include "base/ask.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
+#include "tissue/kernel.hpp"
 
 namespace kelp::coeff {
 
@@ -12,8 +13,7 @@ namespace {
 
 // Label width of N2LABEL and HELABEL.
 constexpr int kLabelWidth = 10;
-// Pascal per bar, the integer power 10^5.
-constexpr double kPaPerBar = 100000.0;
+using tissue::kPaPerBar;
 // Option 13 simulates a sea-water model.
 constexpr double kSeaWaterDensity = 1025.0;  // kg/m**3
 

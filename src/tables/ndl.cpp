@@ -10,10 +10,6 @@ namespace {
 
 using namespace tissue;
 
-// Buehlmann table correction: the gas of a depth 3 percent deeper plus 1 m.
-constexpr quad kCorrectedDepthFactor = 1.03Q;
-constexpr quad kCorrectedDepthOffset = 1.0Q;  // m
-
 // One compartment as the search sees it at the start of the repetitive dive.
 struct Start {
   double tension;  // inert-gas tension after the surface interval, bar
@@ -24,9 +20,7 @@ struct Start {
 bool nitrogen_only(Interval i) { return i == Interval::NitrogenShunt; }
 
 double table_pamb(const ProfileState& st, double depth, bool bsafe) {
-  if (!bsafe) return st.pamb(depth);
-  const quad d = q(depth) * kCorrectedDepthFactor + kCorrectedDepthOffset;
-  return dbl(d * q(st.RHO) * q(st.GACC) / q(kPaPerBar) + q(st.PAIR));
+  return bsafe ? table_corrected_pamb(depth, st.RHO, st.GACC, st.PAIR) : st.pamb(depth);
 }
 
 // Rate constant of the off-gassing during the surface interval.
