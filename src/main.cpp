@@ -7,7 +7,7 @@
 #include "app/command_loop.hpp"
 #include "app/options.hpp"
 #include "app/session.hpp"
-#include "base/terminal_console.hpp"
+#include "app/terminal_console.hpp"
 #include "output/plot_window.hpp"
 
 int main(int argc, char** argv) {
@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
 
   TerminalConsole console;
   Session session(console, home);
-  session.plot_window = display_present([](const char* n) -> const char* { return std::getenv(n); });
+  session.plot_window = display_present(session.env);
   return run_kelp(session);
 }

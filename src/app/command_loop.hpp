@@ -18,13 +18,4 @@ void start_up(Session& s, bool after_clr);
 
 void start_screens(Session& s);
 
-// Built-in commands.
-void cmd_quit(Session& s);
-void cmd_clear(Session& s);
-void cmd_buehlmann_correction(Session& s);
-void cmd_ball_park(Session& s);
-void cmd_numsol_on(Session& s);
-void cmd_numsol_off(Session& s);
-void cmd_second_processor(Session& s);
-
 }  // namespace kelp

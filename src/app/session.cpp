@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace kelp {
@@ -23,12 +24,28 @@ void run_shell_line(const std::string& line) {
   }
 }
 
+std::tm local_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+double process_cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
 Session::Session(Console& console, std::filesystem::path home_dir)
     : con(console),
       home(std::move(home_dir)),
       shell(run_shell_line),
-      warn([](const std::string& m) { std::cerr << m << std::endl; }) {}
+      warn([](const std::string& m) { std::cerr << m << std::endl; }),
+      env([](const char* name) -> const char* { return std::getenv(name); }),
+      local_time(local_now),
+      process_seconds(process_cpu_seconds) {}
 
 }  // namespace kelp

@@ -1,16 +1,19 @@
 // Session: what every command routine is handed — the one ProfileState, the
 // text window (Console), the data directory standing for C:\KELP\ (PROT/ and
-// LIB/ below it) and the open protocol file. Owned by main (or a test); there
-// are no globals.
+// LIB/ below it), the open protocol file, the last command word, and the
+// operating system as the program sees it (environment variables, the local
+// clock, processor time, the second command processor). Owned by main (or a
+// test); there are no globals.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include "app/profile_state.hpp"
 #include "base/console.hpp"
 #include "output/protocol.hpp"
+#include "state/profile_state.hpp"
 
 namespace kelp {
 
@@ -21,13 +24,23 @@ struct Session {
   Console& con;
   std::filesystem::path home;
   ProtocolFile protocol;
-  bool ended = false;  // set by the exit command
+  std::string cmd = "    ";  // the last command word, four characters, blank-padded
+  char protocol_code = ' ';   // the operation code last handed to the protocol writer
+  bool ended = false;         // set by the exit command
   // Plots are shown in a window (a display is present); else they are named.
   bool plot_window = false;
+
+  // The operating system. Each defaults to the real one; tests replace them.
   // Runs one line of the second command processor ("!"); /bin/sh -c by default.
   std::function<void(const std::string&)> shell;
   // Where platform warnings go (stderr by default; the text window stays clean).
   std::function<void(const std::string&)> warn;
+  // An environment variable, or nullptr (getenv).
+  std::function<const char*(const char*)> env;
+  // The local date and time (protocol run header).
+  std::function<std::tm()> local_time;
+  // Processor time used by the process, seconds (numerical prognosis).
+  std::function<double()> process_seconds;
 
   std::filesystem::path prot_dir() const { return home / "PROT"; }
   std::filesystem::path lib_dir() const { return home / "LIB"; }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/ask.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "tissue/kernel.hpp"
@@ -13,7 +12,6 @@ namespace {
 
 // Label width of N2LABEL and HELABEL.
 constexpr int kLabelWidth = 10;
-using tissue::kPaPerBar;
 // Option 13 simulates a sea-water model.
 constexpr double kSeaWaterDensity = 1025.0;  // kg/m**3
 
@@ -48,36 +46,6 @@ Matrix with_rates(Matrix m) {
   return m;
 }
 
-std::string selection_list(const GasMatrixKind& gas) {
-  std::string text = X(1) + std::string(gas.heading);
-  int n = 0;
-  for (const CoeffOption& o : gas.options) text += "\n" + X(1) + I(++n, 2) + " = " + std::string(o.list_text);
-  return text;
-}
-
-void control_print(Console& c, const GasMatrixKind& gas, const Matrix& m, const CoefficientLines& f) {
-  c.line(gas.control_heading);
-  c.line(std::string(38, '='));  // flush left
-  c.line(std::string(" #    TAU      A        B") + "    GFHI   GFLO");
-  for (int i = 0; i < kCompartments; ++i)
-    c.line(X(1) + I(i + 1, 2) + X(2) + F(m.tau[i], 7, 2) + X(2) + F(m.a[i], 6, 4) + X(2) + F(m.b[i], 6, 4) +
-           X(3) + F(f.gfhi[i], 3, 1) + X(3) + F(f.gflo[i], 3, 1));
-}
-
-void test_print(Console& c, const GasMatrixKind& gas, const Matrix& m) {
-  const int w = gas.test_ab_width;
-  c.line(" Testausdruck: I, TAU, A, B, Lamdba");
-  for (int i = 0; i < kCompartments; ++i)
-    c.line(X(1) + I(i + 1, 2) + X(1) + F(m.tau[i], 7, 2) + X(1) + F(m.a[i], w, 4) + X(1) + F(m.b[i], w, 4) +
-           X(1) + F(m.k[i], 7, 4));
-}
-
-std::string file_problem(const std::filesystem::path& path, const CoefficientFile& r) {
-  const std::string what = r.status == FileStatus::Short ? " is missing" : " does not read";
-  return " Coefficient file " + path.string() + ": line " + std::to_string(r.line) + what +
-         ", matrix not changed!";
-}
-
 }  // namespace
 
 Matrix table_matrix(const MatrixTable& t) { return with_rates({t.tau, {}, t.a, t.b}); }
@@ -95,57 +63,29 @@ Matrix mvalue_matrix(const MValueSet& m, UsnConstants c, double pair, double rho
   return with_rates(out);
 }
 
-const GasMatrixKind kN2Matrices{
-    "Input of N2 coefficient matrix: ",
-    "  N2  -  Kontrollausdruck!",
+const GasMatrices kN2Matrices{
     kN2Options,
-    2,
-    2,
-    7,
     kUsnN2,
     {&ProfileState::TAUN2, &ProfileState::KN2, &ProfileState::AN2, &ProfileState::BN2, &ProfileState::TAUN2SAVE,
      &ProfileState::KN2SAVE, &ProfileState::GFHIN2, &ProfileState::GFLON2, &ProfileState::N2LABEL}};
 
-const GasMatrixKind kHeMatrices{
-    "Input of HE coefficient matrix: ",
-    "  HE  -  Kontrollausdruck!",
+const GasMatrices kHeMatrices{
     kHeOptions,
-    1,
-    1,
-    6,
     kUsnHe,
     {&ProfileState::TAUHE, &ProfileState::KHE, &ProfileState::AHE, &ProfileState::BHE, &ProfileState::TAUHESAVE,
      &ProfileState::KHESAVE, &ProfileState::GFHIHE, &ProfileState::GFLOHE, &ProfileState::HELABEL}};
 
-void select_matrix(Session& s, const GasMatrixKind& gas) {
-  ProfileState& st = s.st;
+std::optional<Matrix> apply_matrix(ProfileState& st, const GasMatrices& gas, const CoeffOption& opt,
+                                   const CoefficientFile& file) {
   const MatrixFields& f = gas.fields;
-  const auto count = static_cast<long long>(gas.options.size());
-  const long long n = ask_int(s.con, selection_list(gas), Answer::NextLine, gas.answer_width,
-                              [count](long long v) { return v >= 1 && v <= count; });
-  s.con.line(" Option: " + I(n, gas.echo_width) + "  set! ");
-  const CoeffOption& opt = gas.options[static_cast<std::size_t>(n - 1)];
-
-  // A file is read whole before anything changes: a short or unreadable file
-  // leaves the command without a trace but its one message.
-  CoefficientFile file;
-  if (opt.source == Source::File) {
-    const std::filesystem::path path = s.prot_dir() / opt.file;
-    file = read_coefficient_file(path);
-    if (file.status == FileStatus::Short || file.status == FileStatus::Unreadable) {
-      s.con.line(file_problem(path, file));
-      return;
-    }
-  }
-
   st.*f.label = pad(opt.label, kLabelWidth);
   if (opt.rho) st.RHO = *opt.rho;
-  if (st.PROGMODE == 'V') {
-    st.PROGMODE = 'N';
+  if (st.PROGMODE == ProgMode::Vgm) {
+    st.PROGMODE = ProgMode::None;
     st.GFHI = st.GFLO = 1.0;
   }
   // A missing file keeps the old matrix, silently.
-  if (file.status == FileStatus::Missing) return;
+  if (opt.source == Source::File && file.status == FileStatus::Missing) return std::nullopt;
 
   Matrix m;
   switch (opt.source) {
@@ -160,17 +100,13 @@ void select_matrix(Session& s, const GasMatrixKind& gas) {
   if (opt.source == Source::File) {
     st.*f.gfhi = file.values.gfhi;
     st.*f.gflo = file.values.gflo;
-    control_print(s.con, gas, m, file.values);
     // Gradient factors of their own make the matrix a VGM matrix.
     for (int i = 0; i < kCompartments; ++i)
-      if (file.values.gfhi[i] != 1.0 || file.values.gflo[i] != 1.0) st.PROGMODE = 'V';
+      if (file.values.gfhi[i] != 1.0 || file.values.gflo[i] != 1.0) st.PROGMODE = ProgMode::Vgm;
   }
-  test_print(s.con, gas, m);
   st.*f.tau_save = m.tau;
   st.*f.k_save = m.k;
+  return m;
 }
-
-void cmd_n2_matrix(Session& s) { select_matrix(s, kN2Matrices); }
-void cmd_he_matrix(Session& s) { select_matrix(s, kHeMatrices); }
 
 }  // namespace kelp::coeff

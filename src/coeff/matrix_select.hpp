@@ -1,14 +1,15 @@
-// Choosing the active coefficient matrices: NC (nitrogen, 14 options) and HC
-// (helium, 6 options) share one dialogue and one apply step, parameterised by
-// a per-gas description. Owns the option lists, the U.S. Navy M-value
-// conversion and the control and test prints; the tensions are not touched.
+// Choosing the active coefficient matrices: the nitrogen (14 options) and
+// helium (6 options) lists, the U.S. Navy M-value conversion, and the one
+// apply step both gases share, parameterised by a per-gas description. The
+// dialogue and the prints are the commands' (NC, HC); the tensions are never
+// touched.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string_view>
 
-#include "app/session.hpp"
+#include "state/profile_state.hpp"
 #include "coeff/coefficient_file.hpp"
 #include "coeff/matrix_tables.hpp"
 
@@ -57,25 +58,24 @@ struct MatrixFields {
   std::string ProfileState::*label;
 };
 
-// Everything in which NC and HC differ.
-struct GasMatrixKind {
-  std::string_view heading;          // first line of the selection list
-  std::string_view control_heading;  // first line of the control print of a file
+// Everything in which the two gases' matrices differ.
+struct GasMatrices {
   std::span<const CoeffOption> options;
-  int answer_width;   // columns of the typed answer that are read
-  int echo_width;     // width of the option number in " Option: ...  set! "
-  int test_ab_width;  // width of a and b in the test print (decimals 4)
   UsnConstants usn;
   MatrixFields fields;
 };
 
-extern const GasMatrixKind kN2Matrices;
-extern const GasMatrixKind kHeMatrices;
+extern const GasMatrices kN2Matrices;
+extern const GasMatrices kHeMatrices;
 
-// The dialogue and the change of the matrix, shared by NC and HC.
-void select_matrix(Session& s, const GasMatrixKind& gas);
-
-void cmd_n2_matrix(Session& s);  // NC
-void cmd_he_matrix(Session& s);  // HC
+// Puts option opt of a gas into force. The label (blank-padded to ten
+// characters) and the option's water density are set and a VGM mode ends in
+// every case; a file that could not be opened (file.status Missing) keeps
+// the old matrix and gives nullopt. Otherwise the matrix, its saved copies
+// and, for a file, its gradient factors are set, and a file with gradient
+// factors of its own makes PROGMODE VGM. A short or unreadable file must not
+// be passed. Returns the matrix put into force.
+std::optional<Matrix> apply_matrix(ProfileState& st, const GasMatrices& gas, const CoeffOption& opt,
+                                   const CoefficientFile& file);
 
 }  // namespace kelp::coeff

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/compartments.hpp"
-#include "coeff/default_matrices.hpp"
+#include "state/default_matrices.hpp"
 
 namespace kelp::coeff {
 

@@ -3,10 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "base/ask.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
-#include "coeff/default_matrices.hpp"
+#include "state/default_matrices.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp::coeff {
@@ -56,10 +55,16 @@ void write_stage(CompArray& tau, CompArray& k, const StageTaus& taus) {
   }
 }
 
+// ---- workload ----
+// Half-times scaled by the workload: N2 compartments 4..14, He 5..13.
+constexpr int kWorkN2First = 4, kWorkN2Last = 14;
+constexpr int kWorkHeFirst = 5, kWorkHeLast = 13;
+// Oxygen consumption at rest, L/min: no scaling.
+constexpr quad kRestingVO2 = 0.25Q;
+
 // ---- shunt correction ----
 constexpr int kShuntN2First = 5, kShuntN2Last = 10;
 constexpr int kShuntHeFirst = 3, kShuntHeLast = 14;
-constexpr quad kShuntMin = 2.0Q, kShuntMax = 8.0Q;  // percent
 
 void raise(CompArray& p, int first, int last, quad f) {
   for (int i = first - 1; i < last; ++i) p[i] = dbl(q(p[i]) * f);
@@ -78,27 +83,18 @@ std::array<BalancedCompartment, kCompartments> balanced_matrix(const ProfileStat
   return out;
 }
 
-void cmd_balanced_matrix(Session& s) {
-  Console& c = s.con;
-  c.line(std::string("  actual coefficient matrix ") + " balanced for mix gas! ");
-  c.line(std::string(" ") + "           A * ,        B * ,         TAU *");
-  c.line(X(1) + std::string(55, '='));
-  const auto rows = balanced_matrix(s.st);
-  for (int i = 0; i < kCompartments; ++i) {
-    s.st.AMIX[i] = rows[i].a;
-    s.st.BMIX[i] = rows[i].b;
-    c.line(" Nr.: " + I(i + 1, 2) + F(rows[i].a, 7, 4) + " A * " + F(rows[i].b, 7, 4) + " B * " + X(2) +
-           F(rows[i].tau, 9, 4) + " TAU balanced ");
-  }
-}
+quad workload_factor(quad wf, double vo2) { return 1 + wf * (q(vo2) - kRestingVO2); }
 
-void cmd_latency(Session& s) {
-  if (s.st.LATFLAG == 'N') {
-    s.st.LATFLAG = 'Y';
-    s.con.line(" LATENCY = ON");
-  } else {
-    s.st.LATFLAG = 'N';
-    s.con.line(" LATENCY = OFF");
+void apply_workload(ProfileState& st, quad wf) {
+  const quad f = workload_factor(wf, st.VO2);
+  // Always from the saved half-times, so W does not accumulate.
+  for (int i = kWorkN2First - 1; i < kWorkN2Last; ++i) {
+    st.TAUN2[i] = dbl(q(st.TAUN2SAVE[i]) / f);
+    st.KN2[i] = ln2_over(st.TAUN2[i]);
+  }
+  for (int i = kWorkHeFirst - 1; i < kWorkHeLast; ++i) {
+    st.TAUHE[i] = dbl(q(st.TAUHESAVE[i]) / f);
+    st.KHE[i] = ln2_over(st.TAUHE[i]);
   }
 }
 
@@ -108,36 +104,10 @@ void apply_temperature_stage(ProfileState& st, int stage) {
   write_stage(st.TAUHE, st.KHE, t.he);
 }
 
-void cmd_temperature_adaption(Session& s) {
-  // Only while giving off gas, that is after leaving the deepest point.
-  if (!(s.st.MAXDEPTH > s.st.DEPTH)) {
-    s.con.line(std::string(" ") + "Temperature Adaption only with: " + " inert gas-off gasing (= ascent)!  ");
-    return;
-  }
-  const long long stage =
-      ask_int(s.con, std::string(" ") + "Input temperature adaption: 0 = normal" + " 1 = cool, 2 = cold ",
-              Answer::NextLine, 1, [](long long v) { return v >= 0 && v < kTemperatureStages; });
-  apply_temperature_stage(s.st, static_cast<int>(stage));
-}
-
 void apply_shunt(ProfileState& st, double pct) {
   const quad f = 1 + q(pct) / 100;
   raise(st.PN2, kShuntN2First, kShuntN2Last, f);
   raise(st.PHE, kShuntHeFirst, kShuntHeLast, f);
-}
-
-void cmd_shunt_correction(Session& s) {
-  // The band accepted is wider than the one the prompt names.
-  const double pct = ask_real(s.con, std::string(" ") + " Shunt Correction in PERCENT (>3.00, <7.00)?",
-                              Answer::SameLine, 4, 2, [](double v) {
-                                return is_zero_q(v) || (ge_q(v, kShuntMin) && le_q(v, kShuntMax));
-                              });
-  if (is_zero_q(pct)) {
-    s.con.line(std::string(" ") + "Shunt NOT corrected!");
-    s.con.line();
-    return;
-  }
-  apply_shunt(s.st, pct);
 }
 
 }  // namespace kelp::coeff

@@ -1,13 +1,15 @@
-// Commands that tune the model outside the profile steps: the balanced
-// mixed-gas matrix (MX), the latency switch (LAT), the temperature adaption of
-// the half-times (TA) and the shunt correction of the tensions (BSC). Each has
-// a kernel on plain data and a routine that asks and prints.
+// Switches that tune the model outside the profile steps: the balanced
+// mixed-gas matrix (MX), the workload scaling of the half-times (W), the
+// temperature adaption of the half-times (TA) and the shunt correction of the
+// tensions (BSC). Computes and changes the state only; the dialogues are the
+// commands'.
 #pragma once
 
 #include <array>
 
-#include "app/session.hpp"
 #include "base/compartments.hpp"
+#include "base/quad.hpp"
+#include "state/profile_state.hpp"
 
 namespace kelp::coeff {
 
@@ -21,21 +23,24 @@ struct BalancedCompartment {
 // them; the N2 half-time is taken from the rate constant KN2 (so workload and
 // temperature scalings show), the He half-time from TAUHE.
 std::array<BalancedCompartment, kCompartments> balanced_matrix(const ProfileState& st);
-void cmd_balanced_matrix(Session& s);
 
-// ---- LAT ----
-void cmd_latency(Session& s);
+// ---- W ----
+// Time factor of the workload scaling: 1 + WF * (VO2 - 0.25), binary128.
+quad workload_factor(quad wf, double vo2);
+// Scales the half-times of N2 compartments 4-14 and He compartments 5-13,
+// always from the saved (unscaled) ones, by 1 / workload_factor(wf, VO2),
+// each with its rate constant.
+void apply_workload(ProfileState& st, quad wf);
 
 // ---- TA ----
 inline constexpr int kTemperatureStages = 4;  // 0 normal, 1 cool, 2 cold, 3 (not offered)
 // Writes the half-times of the stage, each with its rate constant, N2 first.
 void apply_temperature_stage(ProfileState& st, int stage);
-void cmd_temperature_adaption(Session& s);
 
 // ---- BSC ----
 // Raises PN2 of compartments 5-10 and PHE of compartments 3-14 by the factor
 // 1 + pct / 100 (binary128). PSUM, PTOL and CEIL follow at the next step.
+inline constexpr quad kShuntMin = 2.0Q, kShuntMax = 8.0Q;  // accepted percent, both ends included
 void apply_shunt(ProfileState& st, double pct);
-void cmd_shunt_correction(Session& s);
 
 }  // namespace kelp::coeff

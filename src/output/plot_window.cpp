@@ -1,8 +1,5 @@
 #include "output/plot_window.hpp"
 
-#include "output/plots.hpp"
-
-#include <cstdlib>
 
 #ifdef KELP_HAVE_SDL2
 #include <SDL.h>
@@ -10,13 +7,18 @@
 
 namespace kelp {
 
-bool display_present(const char* (*env)(const char*)) {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+const char* video_driver(const std::function<const char*(const char*)>& env) {
+  auto set = [&env](const char* name) {
     const char* v = env(name);
-    if (v != nullptr && *v != '\0') return true;
-  }
-  return false;
+    return v != nullptr && *v != '\0';
+  };
+  // X11 (also through XWayland) when $DISPLAY is set, else Wayland.
+  if (set("DISPLAY")) return "x11";
+  if (set("WAYLAND_DISPLAY")) return "wayland";
+  return nullptr;
 }
+
+bool display_present(const std::function<const char*(const char*)>& env) { return video_driver(env) != nullptr; }
 
 #ifdef KELP_HAVE_SDL2
 
@@ -26,17 +28,11 @@ namespace {
 // out, also when the end of input propagates.
 class SdlWindow {
  public:
-  SdlWindow(const PlotImage& img, const std::string& title) {
+  SdlWindow(const PlotImage& img, const std::string& title, const char* driver) {
     // Ctrl-C keeps its usual meaning while the window is open.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // A window on the desktop only, never the console framebuffer: X11 (also
-    // through XWayland) when $DISPLAY is set, else Wayland. The SDL_VIDEODRIVER
-    // variable still overrides this.
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* driver = x11 != nullptr && *x11 != '\0'           ? "x11"
-                         : wayland != nullptr && *wayland != '\0' ? "wayland"
-                                                                 : nullptr;
+    // A window on the desktop only, never the console framebuffer. The
+    // SDL_VIDEODRIVER variable still overrides this.
     if (driver == nullptr) return;
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
@@ -87,8 +83,8 @@ class SdlWindow {
 
 }  // namespace
 
-bool show_in_window(Console& con, const PlotImage& img, const std::string& title) {
-  SdlWindow w(img, title);
+bool show_in_window(Console& con, const PlotImage& img, const std::string& title, const char* driver) {
+  SdlWindow w(img, title, driver);
   if (!w.ok()) return false;
   w.paint();
   if (con.wait_for_input([&w] { return w.pump(); })) con.wait_enter();
@@ -97,34 +93,8 @@ bool show_in_window(Console& con, const PlotImage& img, const std::string& title
 
 #else
 
-bool show_in_window(Console&, const PlotImage&, const std::string&) { return false; }
+bool show_in_window(Console&, const PlotImage&, const std::string&, const char*) { return false; }
 
 #endif
-
-void present_plot(Session& s, CairoGraphics& g, const std::string& file_name, const std::string& title) {
-  const std::filesystem::path path = s.prot_dir() / file_name;
-  const bool saved = g.save_png(path);
-  if (!saved) s.warn("kelp: cannot write " + path.string());
-  if (s.plot_window && show_in_window(s.con, g.image(), title)) return;
-  s.con.line((saved ? " plot saved as " : " plot NOT saved, cannot write ") + path.string() +
-             ", continue with: ENTER");
-  s.con.wait_enter();
-}
-
-namespace {
-
-void run_plot(Session& s, void (*draw)(Graphics&, const ProfileState&), const std::string& file_name,
-              const std::string& title) {
-  CairoGraphics g;
-  draw(g, s.st);
-  present_plot(s, g, file_name, title);
-  g.leave_graphics();
-}
-
-}  // namespace
-
-void cmd_plot(Session& s) { run_plot(s, draw_compartment_plot, "PLOT.PNG", "KELP compartment plot"); }
-void cmd_percent_plot(Session& s) { run_plot(s, draw_percent_plot, "PERCENT.PNG", "KELP percent plot"); }
-void cmd_heat_map(Session& s) { run_plot(s, draw_heat_map, "HEATMAP.PNG", "KELP heat map"); }
 
 }  // namespace kelp

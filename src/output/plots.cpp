@@ -209,7 +209,7 @@ void draw_compartment_plot(Graphics& g, const ProfileState& st) {
   for (int k = 1; k <= 12; ++k) stroke(g, 0, k / 2.0, -0.11, k / 2.0);
 
   const double pamb = st.pamb(st.DEPTH);
-  inspired_line(g, kGreen, (pamb - tissue::kPH2O) * st.FN2, 12, "inspiratory inertgas pressure N2: -->");
+  inspired_line(g, kGreen, (pamb - dbl(tissue::kPH2O)) * st.FN2, 12, "inspiratory inertgas pressure N2: -->");
   stroke(g, 17.25, 4.75, 17.75, 4.75);
   inspired_line(g, kBlue, st.FHE * pamb, 13, "inspiratory inertgas pressure HE: -->");
   stroke(g, 17.25, 4.45, 17.75, 4.45);

@@ -5,7 +5,7 @@
 // Drawn through Graphics from the ProfileState, which they only read.
 #pragma once
 
-#include "app/profile_state.hpp"
+#include "state/profile_state.hpp"
 #include "output/graphics.hpp"
 
 namespace kelp {

@@ -9,7 +9,6 @@
 #include <span>
 #include <vector>
 
-#include "app/session.hpp"
 #include "base/fixed_format.hpp"
 
 namespace kelp {
@@ -79,7 +78,7 @@ std::string write_line(const ProfileState& st, int n) {
       case Item::Kind::Text: out += it.text; break;
       case Item::Kind::Real: out += F(st.*it.real, it.w, it.d); break;
       case Item::Kind::Comp: out += F((st.*it.comp)[i], it.w, it.d); break;
-      case Item::Kind::Flag: out += A(std::string(1, st.BSAFE), 1); break;
+      case Item::Kind::Flag: out += A(st.BSAFE ? "Y" : "N", 1); break;
       case Item::Kind::Number: out += I(i + 1, it.w); break;
     }
   }
@@ -99,7 +98,7 @@ bool read_line_into(std::string_view line, int n, ProfileState& st) {
   for (const Item& it : layout_of(n)) {
     switch (it.kind) {
       case Item::Kind::Text: r.skip(width_of(it)); break;
-      case Item::Kind::Flag: st.BSAFE = r.text(1)[0]; break;
+      case Item::Kind::Flag: st.BSAFE = r.text(1)[0] == 'Y'; break;
       case Item::Kind::Number:
         if (!r.integer(it.w)) return false;  // read and ignored: the line order decides
         break;
@@ -128,9 +127,9 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
-// The whole file, or nullopt when it cannot be opened or read. A missing file
-// is created empty.
-std::optional<std::string> slurp_creating(const std::filesystem::path& path) {
+}  // namespace
+
+std::optional<std::string> read_state_file_creating(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return std::nullopt;
   std::string text;
@@ -147,6 +146,8 @@ std::optional<std::string> slurp_creating(const std::filesystem::path& path) {
   ::close(fd);
   return text;
 }
+
+namespace {
 
 bool write_all(int fd, const std::string& text) {
   std::size_t done = 0;
@@ -202,40 +203,6 @@ bool write_state_file(const std::filesystem::path& path, const ProfileState& st)
   ok = ok && std::rename(tmpl.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(tmpl.c_str());
   return ok;
-}
-
-void cmd_state_file(Session& s) {
-  Console& c = s.con;
-  for (;;) {
-    c.prompt("  Filename = ?");
-    const std::string typed = c.read_line();
-    c.line(" " + pad(typed, 8) + X(5) + I(static_cast<long long>(typed.size()), 5));
-    c.prompt("  WRITE = W, READ = R ?");
-    const char way = pad(c.read_line(), 1)[0];
-    const bool write = way == 'W' || way == 'w';
-    const bool read = way == 'R' || way == 'r';
-    if (!write && !read) return;
-    // A name that would leave or hide in the data directory is refused like
-    // a file that cannot be opened.
-    if (!state_file_name_allowed(typed)) continue;
-    const std::filesystem::path path = s.prot_dir() / state_file_name(typed);
-    if (write) {
-      if (write_state_file(path, s.st)) return;
-      continue;
-    }
-    const std::optional<std::string> text = slurp_creating(path);
-    if (!text) continue;
-    ProfileState copy = s.st;
-    const StateFileRead r = read_state_text(*text, copy);
-    if (r.status == StateFileRead::Status::Empty) continue;
-    if (r.status == StateFileRead::Status::Bad) {
-      c.line(" cannot load \"" + path.string() + "\": line " + std::to_string(r.line) +
-             " is missing or unreadable; the state is unchanged");
-      return;
-    }
-    s.st = copy;
-    return;
-  }
 }
 
 }  // namespace kelp

@@ -2,18 +2,17 @@
 // <home>/PROT/<8-character name>.TXT, written and read by command F. Writing
 // goes through a temporary file and a rename; reading fills a copy of the
 // state that replaces the live one only when every line has been read.
-// Nothing here touches the protocol.
+// Nothing here touches the protocol; the dialogue is command F's.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/profile_state.hpp"
+#include "state/profile_state.hpp"
 
 namespace kelp {
-
-struct Session;
 
 // Number of lines of a state file.
 inline constexpr int kStateFileLines = 22;
@@ -47,7 +46,8 @@ StateFileRead read_state_text(std::string_view text, ProfileState& st);
 // and a rename; false (and the old file untouched) when that fails.
 bool write_state_file(const std::filesystem::path& path, const ProfileState& st);
 
-// Command F: name, direction, write or read.
-void cmd_state_file(Session& s);
+// The whole file, or nullopt when it cannot be opened or read. A missing file
+// is created empty.
+std::optional<std::string> read_state_file_creating(const std::filesystem::path& path);
 
 }  // namespace kelp

@@ -1,23 +1,17 @@
 // The K-value plan (command K): the oxygen-toxicity dose of the profile so far
 // as K values of the power-law model K = t^2 * pO2^c, set against fixed maximum
 // doses, and the time still allowed at a target pO2 before each is reached.
-// Reads the K accounts kept by the protocol writer; changes nothing.
+// Reads the K accounts of oxtox/exposure.hpp; changes nothing.
 #pragma once
 
 #include <array>
 #include <optional>
 
-#include "app/profile_state.hpp"
-#include "app/session.hpp"
 #include "base/quad.hpp"
+#include "oxtox/exposure.hpp"
+#include "state/profile_state.hpp"
 
 namespace kelp::oxtox {
-
-// Power-law oxygen-toxicity model, K = t^2 * pO2^c (pO2 in atm):
-// CNS toxicity with t in minutes and c = 6.8, pulmonary toxicity with t in
-// hours and c = 4.57. The running sums t * pO2^(c/2) are KCNSSUM and KPOTSUM.
-inline constexpr quad kCnsExponent = 6.8Q;
-inline constexpr quad kPotExponent = 4.57Q;
 
 // Maximum doses of the power-law model: CNS K (min^2 atm^6.8) for 1, 2, 4 and
 // 6 % risk of CNS toxicity; pulmonary K (h^2 atm^4.57) for a -2 % and -10 %
@@ -48,7 +42,3 @@ std::optional<double> remaining_time(double k, double sum, double p, quad c, dou
 KPlan k_plan(const ProfileState& st, double target_po2);
 
 }  // namespace kelp::oxtox
-
-namespace kelp {
-void cmd_k_plan(Session& s);
-}  // namespace kelp

@@ -1,9 +1,5 @@
 #include "procedures/rgbm.hpp"
 
-#include <string>
-
-#include "base/ask.hpp"
-#include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 
 namespace kelp::procedures {
@@ -43,26 +39,6 @@ RgbmMatrix rgbm_matrix(double maxdepth, int n) {
     }
   }
   return m;
-}
-
-void cmd_rgbm_simulator(Session& s) {
-  Console& c = s.con;
-  c.line(std::string(" ") + " ... which # of the repetitive dives" + " shall be simulated? ");
-  const int n = static_cast<int>(ask_int(c, std::string(" ") + "as a simple integer: N = 1 ... 12 ",
-                                         Answer::NextLine, 2, [](long long v) {
-                                           return v >= kRgbmFirstDive && v <= kRgbmLastDive;
-                                         }));
-  const RgbmMatrix m = rgbm_matrix(s.st.MAXDEPTH, n);
-  c.line(X(1) + " dive number (#): " + I(n, 2) + " reduction factor CHI 3 = " + F(m.chi3, 5, 3) + "   ");
-  c.line(X(1) + " Matrix of the bubble factors (GF)" + " = CHI1*CHI2*CHI3: ");
-  // The column header is written flush left.
-  c.line(std::string("Delta P (in [m])  ") + "0m,   5m,   10m,  15m," + "  20m,  25m," +
-         "  30m,  35m,  40m,  45m,  50m,  55m,  60m");
-  for (int row = 0; row < kRgbmIntervals; ++row) {
-    std::string l = X(1) + " SI= " + I((row + 1) * kRgbmIntervalStep, 3) + "[min] ";
-    for (double v : m.factor[row]) l += X(1) + F(v, 5, 3);
-    c.line(l + X(1));
-  }
 }
 
 }  // namespace kelp::procedures

@@ -1,13 +1,11 @@
 // RGBM-style simulator of repetitive dives (command RS): the bubble reduction
 // factors CHI1 (surface interval), CHI2 (surface interval and depth
 // difference) and CHI3 (number of the repetitive dive), whose product scales
-// the tolerated supersaturation like a gradient factor. Reads MAXDEPTH only;
-// changes nothing.
+// the tolerated supersaturation like a gradient factor. Computes only.
 #pragma once
 
 #include <array>
 
-#include "app/session.hpp"
 
 namespace kelp::procedures {
 
@@ -31,8 +29,5 @@ struct RgbmMatrix {
 // The bubble factors for repetitive dive number n after a dive to maxdepth
 // metres (ambient pressure taken as maxdepth / 10 + 1 bar), in binary128.
 RgbmMatrix rgbm_matrix(double maxdepth, int n);
-
-// Command RS: asks for N and prints CHI3 and the matrix.
-void cmd_rgbm_simulator(Session& s);
 
 }  // namespace kelp::procedures

@@ -1,15 +1,22 @@
 // Saturation decompression (command SAT): the ascent times of the MT 92,
 // NORMAM-15 and U.S. Navy 1991 and 2018 procedures from a storage depth, and
-// the U.S. Navy excursion limits with one upward excursion. The kernels take
-// the storage depth and return hours; cmd_sat asks and prints. Only the
-// excursion changes the state: RHO, TEMPW and, when accepted, MAXDEPTH.
+// the U.S. Navy excursion limits. The functions take the storage depth and
+// return hours; the legs carry the words the schedules name them with. The
+// SAT command asks and prints.
 #pragma once
 
 #include <optional>
+#include <span>
 
-#include "app/session.hpp"
+#include "base/quad.hpp"
 
 namespace kelp::procedures {
+
+// A fixed leg of a schedule: its description and its hours.
+struct FixedLeg {
+  const char* text;
+  double hours;
+};
 
 // Where a storage depth lies against the limit depth of a procedure.
 enum class Band { Above, Below, AtLimit };
@@ -23,6 +30,7 @@ struct Mt92Times {
   double to_surface = 0;       // h, storage below 15 m
 };
 Mt92Times mt92_times(double depth);
+inline constexpr double kMt92FinalLeg = 15.0;  // h, 15 m to the surface
 
 // NORMAM-15: storage depth to 20 m, then 30 h to the surface; shallower than
 // 20 m straight to the surface.
@@ -32,6 +40,7 @@ struct Normam15Times {
   double to_surface = 0;  // h, storage below 20 m
 };
 Normam15Times normam15_times(double depth);
+inline constexpr double kNormamFinalLeg = 30.0;  // h, 20 m to the surface
 
 // U.S. Navy 1991: from deeper than 62.52 m to 62 m, 60 h to 16 m, 25 h to the
 // surface; from deeper than 15.63 m to 16 m and 25 h to the surface; from
@@ -42,6 +51,8 @@ struct Usn1991Times {
   double tts = 0;        // h (Deep, Mid)
 };
 Usn1991Times usn1991_times(double depth);
+// The fixed legs that follow the first leg of a branch (none for Shallow).
+std::span<const FixedLeg> usn1991_legs(Usn1991Times::Branch b);
 
 // U.S. Navy 2018 complete schedule: one of four branches by storage depth,
 // the first leg at its rate, fixed legs below, and the split of the travel
@@ -58,6 +69,19 @@ struct Usn2018Schedule {
 };
 Usn2018Schedule usn2018_schedule(double depth, double ftperm);
 
+// One branch of the 2018 schedule, as printed: the first leg's words and
+// field width, its fixed legs, and whether the TTS lines follow.
+struct Usn2018Branch {
+  quad from;    // m; the branch is taken for storage depths above it
+  double rate;  // m/h
+  const char* lead;
+  const char* to;
+  int width;    // of the first-leg hours
+  std::span<const FixedLeg> legs;
+  bool tts_lines;
+};
+const Usn2018Branch& usn2018_branch(int index);
+
 // The excursion limits from a storage depth in feet; empty where no excursion
 // is allowed (off the end of the table).
 struct ExcursionLimits {
@@ -70,21 +94,11 @@ ExcursionLimits excursion_limits(double storage_feet);
 // trunc((storage - target) / 2) + 1 (zero or less for a deeper target).
 long long excursion_travel_minutes(double storage_feet, double target_feet);
 
+// Storage depths with the 2-hour hold time after an upward excursion, ft.
+inline constexpr quad kHoldTimeLimitFeet = 200.0Q;
+
 // Water the excursion tables are made for; SAT leaves these in the state.
 inline constexpr double kExcursionWaterDensity = 999.6;     // kg/m**3
 inline constexpr double kExcursionWaterTemperature = 15.0;  // Celsius
-
-// The printed procedures, each with its three-line title block.
-void print_mt92(Console& c, double depth);
-void print_normam15(Console& c, double depth);
-void print_usn1991(Console& c, double depth);
-void print_usn2018(Console& c, double depth, double ftperm);
-// The excursion dialogue: limits, one upward excursion, the new storage depth
-// and its complete schedule.
-void run_excursion(Session& s);
-
-// Command SAT: MT 92 and NORMAM-15, Enter, U.S. Navy 1991 with the one-foot
-// stop times, Enter, U.S. Navy 2018 complete schedule, excursion.
-void cmd_sat(Session& s);
 
 }  // namespace kelp::procedures

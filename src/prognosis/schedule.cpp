@@ -61,7 +61,7 @@ void stepped_needs(const ProfileState& st, const Policy& p, int s, double pin2, 
                    Schedule& out) {
   const NumericalStep& num = *p.numerical;
   // Ambient pressure one grid step shallower, binary128.
-  const quad target = q(st.pamb(s)) - q(p.grid) * q(st.RHO) * q(st.GACC) / q(tissue::kPaPerBar);
+  const quad target = q(st.pamb(s)) - q(p.grid) * q(st.RHO) * q(st.GACC) / q(kPaPerBar);
   for (int j = 0; j < kCompartments; ++j) {
     const Compartment c{w.pn2[j], w.phe[j], pin2,       pihe,       p.kn2[j],
                         p.khe[j], st.AN2[j], st.AHE[j], st.BN2[j], st.BHE[j]};
@@ -106,8 +106,101 @@ double stop_time(const Policy& p, double m, double ar) {
 
 int safety_margin(double t, quad factor) { return static_cast<int>(dbl(trunc_q(factor * q(t) + 1))); }
 
-Schedule run_schedule(const ProfileState& st, const Policy& p) {
+namespace {
+
+// The first stop: the grid stop below the deepest live ceiling, or below the
+// deepest ceiling of the policy's first-stop tensions.
+int first_stop_of(const ProfileState& st, const Policy& p) {
   using namespace tissue;
+  CompArray ceilings = st.CEIL;
+  if (p.first_stop_tension) {
+    for (int j = 0; j < kCompartments; ++j) {
+      const double x = (*p.first_stop_tension)[j];
+      const double a = p.fixed->amix[j], b = p.fixed->bmix[j];
+      const double ptol = p.gf ? tolerated_pressure_gf(x, a, b, p.gf->lo[j]) : tolerated_pressure(x, a, b);
+      ceilings[j] = ceiling_depth(ptol, st.PAIR, st.RHO, st.GACC);
+    }
+  }
+  return first_stop_below(ceilings, p.grid);
+}
+
+// Ascent from DEPTH to the first stop at AR on the breathing mix (Schreiner).
+// The total tension the first stop's times start from stays the one before.
+void ascend_to(const ProfileState& st, int first, Work& w) {
+  using namespace tissue;
+  const double u = (st.DEPTH - first) / st.AR;
+  const double p0 = st.pamb(st.DEPTH);
+  const double pi0n2 = inspired(st.FN2, p0, st.RQ), pi0he = inspired(st.FHE, p0, st.RQ);
+  const double rn2 = ascent_rate_of_inspired(st.FN2, st.RHO, st.GACC, st.AR);
+  const double rhe = ascent_rate_of_inspired(st.FHE, st.RHO, st.GACC, st.AR);
+  for (int j = 0; j < kCompartments; ++j) {
+    w.pn2[j] = schreiner(w.pn2[j], pi0n2, rn2, st.KN2[j], u);
+    w.phe[j] = schreiner(w.phe[j], pi0he, rhe, st.KHE[j], u);
+  }
+}
+
+// M, the longest time of the stop, and the leading compartment: the
+// highest-numbered one whose time reaches the running maximum (from 0). When
+// every time is negative the leader of the previous stop stays; at the first
+// stop it is then the compartment closest to needing a stop (largest time,
+// highest number on ties).
+double leading_time(const CompArray& need, int& lead) {
+  double m = 0;
+  int lead_here = 0;
+  for (int j = 0; j < kCompartments; ++j) {
+    if (need[j] > m) m = need[j];
+    if (need[j] >= m) lead_here = j + 1;
+  }
+  if (lead_here != 0) {
+    lead = lead_here;
+  } else if (lead == 0) {
+    lead = 1;
+    for (int j = 1; j < kCompartments; ++j)
+      if (need[j] >= need[lead - 1]) lead = j + 1;
+  }
+  return m;
+}
+
+// The stop at grid depth s led by compartment `lead` with time m; records
+// the shared gradient factors in the schedule.
+Stop make_stop(const ProfileState& st, const Policy& p, int s, int first, double m, int lead, const Work& w,
+               Schedule& out) {
+  Stop stop;
+  stop.depth = s;
+  stop.label = p.last_stop_rule ? stop_label(s, st.LS) : s;
+  stop.time = stop_time(p, m, st.AR);
+  stop.need = m;
+  stop.lead = lead;
+  stop.steps = w.steps[lead - 1];
+  if (p.gf) {
+    const int l = lead - 1;
+    const double slope = (p.gf->hi[l] - p.gf->lo[l]) / first;
+    stop.gf_hi = p.gf->hi[l];
+    stop.gf_lo = p.gf->lo[l];
+    stop.gf = p.gf->hi[l] - s * slope;
+    if (p.gf->shared) {
+      out.sets_gf = true;
+      out.gfslope = slope;
+      out.gfstop = stop.gf;
+    }
+  }
+  if (p.air_breaks) stop.air_break = air_break(stop.time);
+  return stop;
+}
+
+// The stop update with the unrounded time m at the inspired pressures.
+void hold(const Policy& p, double pin2, double pihe, double m, Work& w) {
+  using namespace tissue;
+  for (int j = 0; j < kCompartments; ++j) {
+    w.pn2[j] = haldane(w.pn2[j], pin2, p.kn2[j], m);
+    w.phe[j] = haldane(w.phe[j], pihe, p.khe[j], m);
+    w.sum[j] = w.pn2[j] + w.phe[j];
+  }
+}
+
+}  // namespace
+
+Schedule run_schedule(const ProfileState& st, const Policy& p) {
   Schedule out;
   out.sets_first_stop = p.sets_first_stop;
   out.stores_coefficients = p.stores_coefficients;
@@ -123,38 +216,15 @@ Schedule run_schedule(const ProfileState& st, const Policy& p) {
   w.phe = st.PHE;
   for (int j = 0; j < kCompartments; ++j) w.sum[j] = p.start_sum ? (*p.start_sum)[j] : st.PN2[j] + st.PHE[j];
 
-  // First stop.
-  CompArray ceilings = st.CEIL;
-  if (p.first_stop_tension) {
-    for (int j = 0; j < kCompartments; ++j) {
-      const double x = (*p.first_stop_tension)[j];
-      const double a = p.fixed->amix[j], b = p.fixed->bmix[j];
-      const double ptol = p.gf ? tolerated_pressure_gf(x, a, b, p.gf->lo[j]) : tolerated_pressure(x, a, b);
-      ceilings[j] = ceiling_depth(ptol, st.PAIR, st.RHO, st.GACC);
-    }
-  }
-  const int first = first_stop_below(ceilings, p.grid);
+  const int first = first_stop_of(st, p);
   out.first_stop = first;
-
-  // Ascent to the first stop on the breathing mix (the total tension of the
-  // first stop's times stays the one before the ascent).
-  if (p.ascent) {
-    const double u = (st.DEPTH - first) / st.AR;
-    const double p0 = st.pamb(st.DEPTH);
-    const double pi0n2 = inspired(st.FN2, p0, st.RQ), pi0he = inspired(st.FHE, p0, st.RQ);
-    const double rn2 = ascent_rate_of_inspired(st.FN2, st.RHO, st.GACC, st.AR);
-    const double rhe = ascent_rate_of_inspired(st.FHE, st.RHO, st.GACC, st.AR);
-    for (int j = 0; j < kCompartments; ++j) {
-      w.pn2[j] = schreiner(w.pn2[j], pi0n2, rn2, st.KN2[j], u);
-      w.phe[j] = schreiner(w.phe[j], pi0he, rhe, st.KHE[j], u);
-    }
-  }
+  if (p.ascent) ascend_to(st, first, w);
 
   int lead = 0;  // none yet
   for (int s = first;; s -= p.grid) {
     const Fractions f = p.gases(st, s);
     const double pamb = st.pamb(s);
-    const double pin2 = inspired(f.fn2, pamb, st.RQ), pihe = inspired(f.fhe, pamb, st.RQ);
+    const double pin2 = tissue::inspired(f.fn2, pamb, st.RQ), pihe = tissue::inspired(f.fhe, pamb, st.RQ);
     out.pinsphe = pihe;
     const bool surface_next = p.last_stop_rule && st.LS != kGridLastStop && s - st.LS <= 0;
     const double ptarget = surface_next ? st.PAIR : st.pamb(s - p.grid);
@@ -162,55 +232,13 @@ Schedule run_schedule(const ProfileState& st, const Policy& p) {
     if (p.numerical) stepped_needs(st, p, s, pin2, pihe, w, out);
     else closed_form_needs(st, p, s, first, pin2 + pihe, ptarget, w, out);
 
-    // M and the leading compartment: the highest-numbered one whose time
-    // reaches the running maximum (from 0). When every time is negative the
-    // leader of the previous stop stays; at the first stop it is then the
-    // compartment closest to needing a stop (largest time, highest number on ties).
-    double m = 0;
-    int lead_here = 0;
-    for (int j = 0; j < kCompartments; ++j) {
-      if (w.need[j] > m) m = w.need[j];
-      if (w.need[j] >= m) lead_here = j + 1;
-    }
-    if (lead_here != 0) {
-      lead = lead_here;
-    } else if (lead == 0) {
-      lead = 1;
-      for (int j = 1; j < kCompartments; ++j)
-        if (w.need[j] >= w.need[lead - 1]) lead = j + 1;
-    }
-
-    Stop stop;
-    stop.depth = s;
-    stop.label = p.last_stop_rule ? stop_label(s, st.LS) : s;
-    stop.time = stop_time(p, m, st.AR);
-    stop.need = m;
-    stop.lead = lead;
-    stop.steps = w.steps[lead - 1];
-    if (p.gf) {
-      const int l = lead - 1;
-      const double slope = (p.gf->hi[l] - p.gf->lo[l]) / first;
-      stop.gf_hi = p.gf->hi[l];
-      stop.gf_lo = p.gf->lo[l];
-      stop.gf = p.gf->hi[l] - s * slope;
-      if (p.gf->shared) {
-        out.sets_gf = true;
-        out.gfslope = slope;
-        out.gfstop = stop.gf;
-      }
-    }
-    if (p.air_breaks) stop.air_break = air_break(stop.time);
+    const double m = leading_time(w.need, lead);
+    const Stop stop = make_stop(st, p, s, first, m, lead, w, out);
     out.tts += stop.time;
     out.tts_air_breaks += stop.time + stop.air_break;
     out.need_sum += m;
     out.stops.push_back(stop);
-
-    // Stop update with the unrounded time.
-    for (int j = 0; j < kCompartments; ++j) {
-      w.pn2[j] = haldane(w.pn2[j], pin2, p.kn2[j], m);
-      w.phe[j] = haldane(w.phe[j], pihe, p.khe[j], m);
-      w.sum[j] = w.pn2[j] + w.phe[j];
-    }
+    hold(p, pin2, pihe, m, w);
 
     const bool more = s > p.grid && !(p.last_stop_rule && !(s - st.LS > 0));
     if (!more) break;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/profile_state.hpp"
+#include "state/profile_state.hpp"
 #include "base/compartments.hpp"
 #include "base/quad.hpp"
 

@@ -154,7 +154,7 @@ Policy two_pass_policy(const ProfileState& st, Member m, int pass, const TunnelF
   p.gases = m == Member::OxygenCorrected ? oxygen_corrected_gases
             : m == Member::Accelerated   ? accelerated_gases
                                          : tunnel_gases;
-  if (st.LATFLAG == 'Y') p.latency = kLatency;
+  if (st.LATFLAG) p.latency = kLatency;
   p.air_breaks = pass == 2;
   return p;
 }

@@ -5,7 +5,7 @@
 // (numerical) schedule. Builders read the profile state and change nothing.
 #pragma once
 
-#include "app/profile_state.hpp"
+#include "state/profile_state.hpp"
 #include "base/quad.hpp"
 #include "prognosis/schedule.hpp"
 

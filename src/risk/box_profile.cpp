@@ -53,26 +53,3 @@ BoxProfileEstimates box_profile_estimates(const SquareProfile& sp, double maxdep
 
 }  // namespace kelp::risk
 
-namespace kelp {
-
-namespace {
-constexpr int kBoxSeparatorStars = 61;
-}  // namespace
-
-void cmd_box_profile(Session& s) {
-  Console& c = s.con;
-  const risk::BoxProfileEstimates r =
-      risk::box_profile_estimates(risk::square_profile(s.st), s.st.MAXDEPTH, s.st.AR);
-  const std::string sep = risk::separator_line(kBoxSeparatorStars);
-  c.line(risk::estimate_line(" Stat. Tables I M4  " " NMRI BOX PROFILE AIR: " "  P(DCS) = ", r.nmri.central));
-  c.line(risk::estimate_line(" lower error margin " " NMRI BOX PROFILE AIR: " "  P(DCS) = ", r.nmri.lower));
-  c.line(risk::estimate_line(" upper error margin " " NMRI BOX PROFILE AIR: " "  P(DCS) = ", r.nmri.upper));
-  c.line(sep);
-  c.line();
-  c.line(risk::estimate_line(" P-NO-STOP Model: NEDU TR 04-42,            " " P(DCS) = ", r.no_stop.central));
-  c.line(risk::estimate_line(" P-NO-STOP Model: lower error margin,       " " P(DCS) = ", r.no_stop.lower));
-  c.line(risk::estimate_line(" P-NO-STOP Model: upper error margin,       " " P(DCS) = ", r.no_stop.upper));
-  c.line(sep);
-}
-
-}  // namespace kelp

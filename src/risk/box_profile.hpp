@@ -4,7 +4,6 @@
 // Reads the shared state only.
 #pragma once
 
-#include "app/session.hpp"
 #include "risk/square_profile.hpp"
 #include "risk/statistics.hpp"
 
@@ -19,7 +18,3 @@ struct BoxProfileEstimates {
 BoxProfileEstimates box_profile_estimates(const SquareProfile& sp, double maxdepth, double ar);
 
 }  // namespace kelp::risk
-
-namespace kelp {
-void cmd_box_profile(Session& s);
-}  // namespace kelp

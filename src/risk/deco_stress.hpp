@@ -6,8 +6,7 @@
 
 #include <array>
 
-#include "app/profile_state.hpp"
-#include "app/session.hpp"
+#include "state/profile_state.hpp"
 #include "base/quad.hpp"
 
 namespace kelp::risk {
@@ -36,7 +35,3 @@ struct DecoStress {
 DecoStress deco_stress(const ProfileState& st, double tts);
 
 }  // namespace kelp::risk
-
-namespace kelp {
-void cmd_deco_stress(Session& s);
-}  // namespace kelp

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "base/ask.hpp"
 
 namespace kelp::risk {
 
@@ -109,48 +108,3 @@ PdcsEstimates pdcs_estimates(const SquareProfile& sp, double ar, double tts) {
 
 }  // namespace kelp::risk
 
-namespace kelp {
-
-namespace {
-
-constexpr int kSeparatorStars = 60;
-constexpr risk::ScreenLine kSeparator = risk::kSeparatorLine;
-
-}  // namespace
-
-void cmd_pdcs(Session& s) {
-  Console& c = s.con;
-  // F7.2 on the next line; a negative time asks again.
-  const double tts = ask_real(c, std::string(" ") + "Input of the prognosed TTS (for methods IVa " + " and IVb) in min: ",
-                              Answer::NextLine, 7, 2, [](double v) { return ge_q(v, 0); });
-  const risk::PdcsEstimates r = risk::pdcs_estimates(risk::square_profile(s.st), s.st.AR, tts);
-  const risk::ScreenLine screen[] = {
-      {" Method I:   Southerland 1992,             " " P(DCS) = ", r.m1},
-      {" Method II:  PME" " enhanced 6 Compartments, " "  P(DCS) = ", r.m2},
-      kSeparator,
-      {" Method III: Stat. Tables Part VI,  Model 4" " P(DCS) = ", r.m3.central},
-      {" Method III: lower error margin,           " " P(DCS) = ", r.m3.lower},
-      {" Method III: upper eror margin,            " " P(DCS) = ", r.m3.upper},
-      kSeparator,
-      {" Method IVa: NEDU Report 12/2004,          " " P(DCS) = ", r.m4a.central},
-      {" Method IVa: lower error margin,           " " P(DCS) = ", r.m4a.lower},
-      {" Method IVa: upper error margin,           " " P(DCS) = ", r.m4a.upper},
-      {" Method IVb: Combined Model,               " " P(DCS) = ", r.m4b.central},
-      {" Method IVb: lower error margin,           " " P(DCS) = ", r.m4b.lower},
-      {" Method IVb: upper error margin,           " " P(DCS) = ", r.m4b.upper},
-      kSeparator,
-      {" Method Va:  NEDU Report 03/2009,          " " P(DCS) = ", r.m5a.central},
-      {" Method Va:  lower error margin,           " " P(DCS) = ", r.m5a.lower},
-      {" Method Va:  upper error margin,           " " P(DCS) = ", r.m5a.upper},
-      kSeparator,
-      {" Method Vb:  NEDU Report 03/2009,          " " P(DCS) = ", r.m5b.central},
-      {" Method Vb:  lower error margin,           " " P(DCS) = ", r.m5b.lower},
-      {" Method Vb:  upper error margin,           " " P(DCS) = ", r.m5b.upper},
-  };
-  for (const risk::ScreenLine& l : screen) c.line(risk::screen_line(l, kSeparatorStars));
-  c.line();
-  c.line(risk::statistics_line(r.stats));
-  c.line(risk::screen_line(kSeparator, kSeparatorStars));
-}
-
-}  // namespace kelp

@@ -4,7 +4,6 @@
 // of the seven central estimates. Reads the shared state; changes nothing.
 #pragma once
 
-#include "app/session.hpp"
 #include "risk/square_profile.hpp"
 #include "risk/statistics.hpp"
 
@@ -25,7 +24,3 @@ struct PdcsEstimates {
 PdcsEstimates pdcs_estimates(const SquareProfile& sp, double ar, double tts);
 
 }  // namespace kelp::risk
-
-namespace kelp {
-void cmd_pdcs(Session& s);
-}  // namespace kelp

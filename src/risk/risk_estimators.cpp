@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "base/fixed_format.hpp"
 
 namespace kelp::risk {
 
@@ -65,7 +64,6 @@ Maxima maxima(const ProfileState& st) {
 // 1 - e^(-k t); an infinite rate (no time to relax) gives 1.
 double saturation(double k, double t) { return k == kInfinity ? 1.0 : 1 - std::exp(-k * t); }
 
-constexpr int kSeparatorStars = 60;
 
 // a - b with the difference formed in binary128.
 double minus_q(double a, double b) { return dbl(q(a) - q(b)); }
@@ -107,30 +105,3 @@ RiskEstimates risk_estimates(const ProfileState& st) {
 
 }  // namespace kelp::risk
 
-namespace kelp {
-
-void cmd_risk_estimators(Session& s) {
-  Console& c = s.con;
-  const risk::RiskEstimates r = risk::risk_estimates(s.st);
-  c.line(X(2) + "********************RISK ESTIMATORS********" + "*****************");
-  c.line();
-  const risk::ScreenLine vi[] = {
-      {" Method VI:   EOD            2015,         " " P(DCS) = ", r.eod.central},
-      {" Method VI:   EOD MIN        2015,         " " P(DCS) = ", r.eod.lower},
-      {" Method VI:   EOD MAX        2015,         " " P(DCS) = ", r.eod.upper},
-      {" Method VI:   EOD2           2015,         " " P(DCS) = ", r.eod2.central},
-      {" Method VI:   EOD2 MIN       2015,         " " P(DCS) = ", r.eod2.lower},
-      {" Method VI:   EOD2 MAX       2015,         " " P(DCS) = ", r.eod2.upper},
-      {" Method VI:   OTF            2015,         " " P(DCS) = ", r.otf.central},
-      {" Method VI:   OTF MIN        2015,         " " P(DCS) = ", r.otf.lower},
-      {" Method VI:   OTF MAX        2015,         " " P(DCS) = ", r.otf.upper},
-  };
-  for (const risk::ScreenLine& l : vi) c.line(risk::screen_line(l, risk::kSeparatorStars));
-  c.line(risk::statistics_line(r.method_vi));
-  c.line(risk::screen_line(risk::kSeparatorLine, risk::kSeparatorStars));
-  c.line(risk::estimate_line(" Meth. VKT I: OTF folded over EOD,         " " P(DCS) = ", r.vkt1));
-  c.line(risk::estimate_line(" Meth. VKT II:  generic gas model,         " " P(DCS) = ", r.vkt2));
-  c.line(risk::statistics_line(r.vkt));
-}
-
-}  // namespace kelp

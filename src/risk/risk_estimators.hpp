@@ -7,8 +7,7 @@
 
 #include <array>
 
-#include "app/profile_state.hpp"
-#include "app/session.hpp"
+#include "state/profile_state.hpp"
 #include "risk/statistics.hpp"
 
 namespace kelp::risk {
@@ -26,7 +25,3 @@ struct RiskEstimates {
 RiskEstimates risk_estimates(const ProfileState& st);
 
 }  // namespace kelp::risk
-
-namespace kelp {
-void cmd_risk_estimators(Session& s);
-}  // namespace kelp

@@ -3,7 +3,7 @@
 // compartment starting at surface saturation. Shared by PDCS and BPA.
 #pragma once
 
-#include "app/profile_state.hpp"
+#include "state/profile_state.hpp"
 #include "base/quad.hpp"
 
 namespace kelp::risk {

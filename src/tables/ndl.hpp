@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "app/profile_state.hpp"
+#include "state/profile_state.hpp"
 #include "base/quad.hpp"
 
 namespace kelp::tables {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/ask.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "tissue/dive.hpp"
@@ -77,52 +76,5 @@ AscentStart ascent_segment(ProfileState& st, double p0) {
 }
 
 }  // namespace tissue
-
-namespace {
-
-void print_proposals(Console& c, const tissue::AscentProposals& p) {
-  c.line(" maximal ceiling: " + F(p.ceilmax, 6, 2));
-  if (!p.shown) return;
-  c.line(" Proposal Haldane 2:1 [m] = " + F(p.haldane, 6, 2));
-  c.line(" Proposal Hills, B. A.: DEEP STOP [m] = " + I(p.hills, 5));
-  if (p.air_pdis)
-    for (std::size_t j = 0; j < p.pdis.size(); ++j)
-      c.line(" PDIS for TAU = " + I(static_cast<long long>(tissue::kPdisHalfTimes[j]), 2) +
-             " min: " + F(p.pdis[j], 6, 2) + " [m]");
-  if (p.mixed_pdis)
-    for (std::size_t j = 0; j < p.mixed_stop.size(); ++j)
-      c.line(" PDIS for TAU = " + F(p.mixed_tau[j], 6, 2) + " min: " + F(p.mixed_stop[j], 6, 2) + " [m]");
-}
-
-}  // namespace
-
-void cmd_ascent(Session& s) {
-  ProfileState& st = s.st;
-  Console& c = s.con;
-  const tissue::AscentProposals p = tissue::ascent_proposals(st);
-  print_proposals(c, p);
-  const double stage = ask_real(c, " Input of deco stage in meter & cm (m.cm): ", Answer::SameLine, 4, 1);
-  switch (tissue::check_stage(st, stage, p.ceilmax)) {
-    case tissue::StageCheck::NotShallower:
-      c.line(" stage too close to surface, use \"D\" to descent!!");
-      return;
-    case tissue::StageCheck::AboveCeiling:
-      c.line("          deco stage too close to surface: ");
-      c.line("          go below ceiling! ");
-      return;
-    case tissue::StageCheck::Accepted:
-      break;
-  }
-  st.SEGTIME = (st.DEPTH - stage) / st.AR;
-  st.DIVETIME += st.SEGTIME;
-  const double p0 = st.pamb(st.DEPTH);
-  st.DEPTH = stage;
-  // The record describes the finished ascent with the tensions from before it.
-  protocol_notify(s, 'A');
-  const tissue::AscentStart a = tissue::ascent_segment(st, p0);
-  c.line(" deco stage:  " + F(stage, 6, 2) + "   ascent time: ," + F(st.SEGTIME, 8, 1) + "  P insp N2: " +
-         F(a.start.n2, 6, 3) + "  P insp He: " + F(a.start.he, 6, 3));
-  for (int i = 0; i < kCompartments; ++i) c.line(tissue::compartment_row(st, i, tissue::kAscentRows));
-}
 
 }  // namespace kelp

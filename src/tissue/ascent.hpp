@@ -1,13 +1,13 @@
-// The ascent step A: the deepest ceiling and the deep-stop proposals (Haldane
-// 2:1, Hills deep stop, PDIS on air and mixed gas), the stage checks, and the
-// ascent itself at AR with the Schreiner equation, its protocol record and the
-// four-decimal compartment table. The prognoses that may follow an ascent are
-// run by the command processor, not here.
+// The numbers of the ascent step: the deepest ceiling and the deep-stop
+// proposals (Haldane 2:1, Hills deep stop, PDIS on air and mixed gas), the
+// stage checks, and the compartment update of the ascent at AR with the
+// Schreiner equation. Computes only; the dialogue, the protocol record and
+// the table are the command's.
 #pragma once
 
 #include <array>
 
-#include "app/session.hpp"
+#include "state/profile_state.hpp"
 #include "tissue/compartment_update.hpp"
 
 namespace kelp {
@@ -52,9 +52,5 @@ struct AscentStart {
 AscentStart ascent_segment(ProfileState& st, double p0);
 
 }  // namespace tissue
-
-// Command A: proposals, stage input and checks, bookkeeping, protocol record,
-// Schreiner ascent and table.
-void cmd_ascent(Session& s);
 
 }  // namespace kelp

@@ -5,7 +5,7 @@
 // touches anything but the compartment fields and PHEOLD.
 #pragma once
 
-#include "app/profile_state.hpp"
+#include "state/profile_state.hpp"
 
 namespace kelp::tissue {
 

@@ -1,13 +1,13 @@
-// The stop step E: for a target stage, the stop time each compartment needs
-// before it tolerates that stage; the stop itself at the present depth with
-// its protocol record; and, at the surface with target 0, the end of the dive,
-// after which the stop is a surface interval.
+// The numbers of the stop step: for a target stage, the stop time each
+// compartment needs before it tolerates that stage, and the compartment
+// update of the stop at the present depth. Computes only; the dialogue and
+// the protocol record are the command's.
 #pragma once
 
 #include <array>
 
-#include "app/session.hpp"
 #include "base/compartments.hpp"
+#include "state/profile_state.hpp"
 #include "tissue/compartment_update.hpp"
 
 namespace kelp {
@@ -42,8 +42,5 @@ StopTimes required_stop_times(ProfileState& st, double target);
 void hold_stop(ProfileState& st, InspiredPair pi);
 
 }  // namespace tissue
-
-// Command E.
-void cmd_stop(Session& s);
 
 }  // namespace kelp

@@ -7,12 +7,12 @@
 namespace kelp::tissue {
 
 double inspired(double f, double pamb, double rq) {
-  const quad bracket = q(pamb) - 0.063Q + 0.053Q * (1 - q(rq)) / q(rq);
+  const quad bracket = q(pamb) - kPH2O + kPCO2 * (1 - q(rq)) / q(rq);
   return dbl(q(f) * bracket);
 }
 
 double table_corrected_pamb(double depth, double rho, double gacc, double pair) {
-  return dbl((1.03Q * q(depth) + 1.0Q) * q(rho) * q(gacc) / q(kPaPerBar) + q(pair));
+  return dbl((kTableDepthFactor * q(depth) + kTableDepthExtra) * q(rho) * q(gacc) / q(kPaPerBar) + q(pair));
 }
 
 double haldane(double p, double pi, double k, double t) { return pi + (p - pi) * std::exp(-k * t); }

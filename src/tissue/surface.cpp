@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/ask.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "tissue/compartment_update.hpp"
@@ -59,9 +58,9 @@ std::array<Desaturation, kCompartments> desaturation_times(ProfileState& st) {
   return out;
 }
 
-RepetitiveNdl repetitive_ndl(ProfileState& st, double depth, char bsafe) {
+RepetitiveNdl repetitive_ndl(ProfileState& st, double depth, bool bsafe) {
   const double pamb =
-      bsafe == 'Y' ? table_corrected_pamb(depth, st.RHO, st.GACC, st.PAIR) : st.pamb(depth);
+      bsafe ? table_corrected_pamb(depth, st.RHO, st.GACC, st.PAIR) : st.pamb(depth);
   const InspiredPair in = inspired_at(st, pamb);
   st.PINSPHE = in.he;
   const double pi = in.sum();
@@ -83,38 +82,5 @@ RepetitiveNdl repetitive_ndl(ProfileState& st, double depth, char bsafe) {
 }
 
 }  // namespace tissue
-
-void cmd_desaturation(Session& s) {
-  Console& c = s.con;
-  if (!is_zero_q(s.st.DEPTH)) {
-    c.line("  at first: complete ascent!");
-    return;
-  }
-  const auto rows = tissue::desaturation_times(s.st);
-  for (int i = 0; i < kCompartments; ++i) {
-    const tissue::Desaturation& r = rows[i];
-    c.line(" I:" + I(i + 1, 2) + "  desaturation time: " + F(r.desaturation.value, 8, 2) + " " +
-           A(tissue::unit_text(r.desaturation.unit), 4) + "        time to fly: " + F(r.fly.value, 8, 2) + " " +
-           A(tissue::unit_text(r.fly.unit), 4));
-  }
-}
-
-void cmd_repetitive_ndl(Session& s) {
-  ProfileState& st = s.st;
-  Console& c = s.con;
-  if (!is_zero_q(st.DEPTH)) {
-    c.line(" at first: complete ascent! ");
-    return;
-  }
-  ask_real(c, " Input depth of repetitive dive (m.cm): ", Answer::SameLine, 4, 1, st.DEPTH);
-  if (lt_q(st.DEPTH, q(tissue::kUnlimitedBelow))) {
-    st.DEPTH = 0;
-    c.line(" NDL: unlimited!");
-    return;
-  }
-  const tissue::RepetitiveNdl r = tissue::repetitive_ndl(st, st.DEPTH, st.BSAFE);
-  c.line(" rep. depth: " + F(st.DEPTH, 4, 1) + "  comp.:" + I(r.lead, 2) + "   NDL: " + F(r.ndl, 7, 3));
-  st.DEPTH = 0;
-}
 
 }  // namespace kelp

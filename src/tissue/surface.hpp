@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "app/session.hpp"
 #include "base/compartments.hpp"
+#include "state/profile_state.hpp"
 
 namespace kelp {
 
@@ -56,15 +56,10 @@ struct RepetitiveNdl {
 
 // The no-decompression limit at depth with the present tensions: the shortest
 // time after which a compartment would exceed its surface limit, with bsafe
-// 'Y' at the inspired pressures of 1.03 * depth + 1.0 m. A compartment that
+// at the inspired pressures of 1.03 * depth + 1.0 m. A compartment that
 // may not surface even now while it gives off gas at that depth counts as 0.
-RepetitiveNdl repetitive_ndl(ProfileState& st, double depth, char bsafe);
+RepetitiveNdl repetitive_ndl(ProfileState& st, double depth, bool bsafe);
 
 }  // namespace tissue
-
-// Command O.
-void cmd_desaturation(Session& s);
-// Command N.
-void cmd_repetitive_ndl(Session& s);
 
 }  // namespace kelp

@@ -2,7 +2,7 @@
 // ascent below 4 m, the depth choice of ASY and OC, and the preconditions.
 #include <gtest/gtest.h>
 
-#include "app/commands.hpp"
+#include "support/commands.hpp"
 #include "support/temp_home.hpp"
 
 namespace kelp {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/commands.hpp"
+#include "support/commands.hpp"
 #include "support/temp_home.hpp"
 
 namespace kelp {
@@ -101,8 +101,8 @@ TEST(CommandLoop, BuiltInsSetTheirFields) {
   EXPECT_TRUE(has_line(ss.con.output(), " what next?B"));
   EXPECT_TRUE(has_line(ss.con.output(), " Buehlmann table correction factor set!"));
   EXPECT_TRUE(has_line(ss.con.output(), " Buehlmann safety: Y       numerical solution: ON  "));
-  EXPECT_EQ(ss.s.st.BSAFE, 'Y');
-  EXPECT_EQ(ss.s.st.NUMSOL, "OFF ");
+  EXPECT_TRUE(ss.s.st.BSAFE);
+  EXPECT_FALSE(ss.s.st.NUMSOL);
   // ball park: one metre of water is exactly 0.1 bar
   EXPECT_EQ(ss.s.st.FN2, 0.8);
   EXPECT_EQ(ss.s.st.FO2, 0.2);
@@ -119,7 +119,7 @@ TEST(CommandLoop, ClearShowsTheStartScreensWithoutANewRun) {
   const std::string& out = ss.con.output();
   EXPECT_EQ(occurrences(out, "KELP V 3_11 is NOT backwards compatible !!"), 2u);
   EXPECT_EQ(occurrences(out, "Comment:"), 1u);
-  EXPECT_EQ(ss.s.st.BSAFE, 'N');
+  EXPECT_FALSE(ss.s.st.BSAFE);
   auto prot = lines_of(read_file(ss.s.protocol_path()));
   // one header, X at start, X at CLR, X at quit
   ASSERT_EQ(prot.size(), 6u);

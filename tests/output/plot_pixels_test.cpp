@@ -11,7 +11,7 @@
 #include "output/plot_window.hpp"
 #include "plot_png.hpp"
 #include "support/dive_state.hpp"
-#include "support/temp_home.hpp"
+#include "support/commands.hpp"
 
 namespace kelp {
 namespace {

@@ -15,7 +15,7 @@
 #include "output/plots.hpp"
 #include "plot_png.hpp"
 #include "support/dive_state.hpp"
-#include "support/temp_home.hpp"
+#include "support/commands.hpp"
 
 namespace kelp {
 namespace {

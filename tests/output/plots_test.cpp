@@ -12,7 +12,7 @@
 #include "output/plots.hpp"
 #include "output/recording_graphics.hpp"
 #include "support/dive_state.hpp"
-#include "support/temp_home.hpp"
+#include "support/commands.hpp"
 
 namespace kelp {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "output/state_file.hpp"
-#include "support/temp_home.hpp"
+#include "support/commands.hpp"
 #include "support/dive_state.hpp"
 
 namespace kelp {
@@ -65,7 +65,7 @@ TEST(StateFile, ReadsEveryFieldAtItsPrecision) {
   st.KCNSOT = 1234.4;
   st.KPOT = 5;
   st.PRT = 67.8;
-  st.BSAFE = 'Y';
+  st.BSAFE = true;
   st.GFHI = 0.85;
   st.GFLO = 0.3;
   st.LS = 6;
@@ -99,7 +99,7 @@ TEST(StateFile, ReadsEveryFieldAtItsPrecision) {
   EXPECT_EQ(back.KCNSOT, 1234);  // F8.0
   EXPECT_EQ(back.KPOT, 5.0);
   EXPECT_EQ(back.PRT, 67.8);
-  EXPECT_EQ(back.BSAFE, 'Y');
+  EXPECT_TRUE(back.BSAFE);
   EXPECT_EQ(back.GFHI, 0.85);
   EXPECT_EQ(back.GFLO, 0.3);
   EXPECT_EQ(back.LS, 6.0);

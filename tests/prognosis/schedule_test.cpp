@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/profile_state.hpp"
+#include "state/profile_state.hpp"
 #include "prognosis/schedule.hpp"
 #include "prognosis/variants.hpp"
 #include "support/dive_state.hpp"
@@ -268,9 +268,9 @@ TEST(TwoPass, LatencyAddsFiveMinutesToEveryStopOfBothPasses) {
   ProfileState st = after_dive(0.2095, 0.000005, 40, 30);
   for (Member m : {Member::OxygenCorrected, Member::Accelerated, Member::TunnelWork}) {
     for (int pass : {1, 2}) {
-      st.LATFLAG = 'N';
+      st.LATFLAG = false;
       const Schedule off = run_schedule(st, two_pass_policy(st, m, pass, {}));
-      st.LATFLAG = 'Y';
+      st.LATFLAG = true;
       const Schedule on = run_schedule(st, two_pass_policy(st, m, pass, {}));
       ASSERT_EQ(on.stops.size(), off.stops.size());
       for (std::size_t i = 0; i < on.stops.size(); ++i) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "app/profile_state.hpp"
+#include "state/profile_state.hpp"
 #include "prognosis/schedule.hpp"
 #include "prognosis/stepping.hpp"
 #include "prognosis/variants.hpp"

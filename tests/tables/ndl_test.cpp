@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.hpp"
-#include "base/fixed_format.hpp"
 #include "support/dive_state.hpp"
-#include "support/temp_home.hpp"
+#include "support/started.hpp"
 #include "tables/ndl.hpp"
-#include "tables/ndl_commands.hpp"
 
 namespace kelp {
 namespace {
@@ -24,20 +21,10 @@ using tables::Interval;
 using tables::kNoLimit;
 using tables::NdlPlan;
 
-using Started = test::StringSession;
-
 std::vector<double> limits(ProfileState& st, const NdlPlan& plan) {
   std::vector<double> v;
   for (const tables::NdlEntry& e : tables::ndl_table(st, plan)) v.push_back(e.limit);
   return v;
-}
-
-// The printed table line of a plan, as the commands print it.
-std::string entry_line(ProfileState st, const NdlPlan& plan) {
-  std::string l;
-  for (const tables::NdlEntry& e : tables::ndl_table(st, plan))
-    l += " " + F(e.depth, 4, 1) + " m: " + F(e.limit, 5, 1) + " min. ";
-  return l;
 }
 
 // --- reference table: tests/tables/reference/ndl_air_zhl16c.{py,txt} -------
@@ -88,91 +75,34 @@ void expect_matches(const std::vector<double>& got, const std::vector<ReferenceR
 TEST(NdlTable, AirAtStartUpMatchesIndependentZhl16c) {
   const std::vector<ReferenceRow> ref = reference_table();
   ASSERT_EQ(ref.size(), 20u);
-  Started r;
-  const std::vector<double> plain = limits(r.s.st, NdlPlan{});
+  ProfileState st = test::started();
+  const std::vector<double> plain = limits(st, NdlPlan{});
   ASSERT_EQ(plain.size(), 20u);
   expect_matches(plain, ref, &ReferenceRow::plain, "plain");
-  expect_matches(limits(r.s.st, NdlPlan{Interval::None, 0, 1, true}), ref, &ReferenceRow::corrected, "corrected");
+  expect_matches(limits(st, NdlPlan{Interval::None, 0, 1, true}), ref, &ReferenceRow::corrected, "corrected");
   // The shunt table's comparison pass: nitrogen only, dry fN2 * Pamb, 13 depths.
-  const std::vector<double> dry = limits(r.s.st, NdlPlan{Interval::NitrogenShunt, 0, 1, false});
+  const std::vector<double> dry = limits(st, NdlPlan{Interval::NitrogenShunt, 0, 1, false});
   ASSERT_EQ(dry.size(), 13u);
   expect_matches(dry, ref, &ReferenceRow::dry, "dry N2");
 }
 
 TEST(NdlTable, TableDepthsRunFromSixMetresInThrees) {
-  Started r;
-  const std::vector<tables::NdlEntry> t = tables::ndl_table(r.s.st, NdlPlan{});
+  ProfileState st = test::started();
+  const std::vector<tables::NdlEntry> t = tables::ndl_table(st, NdlPlan{});
   ASSERT_EQ(t.size(), 20u);
   EXPECT_EQ(t.front().depth, 6.0);
   EXPECT_EQ(t.back().depth, 63.0);
-  EXPECT_EQ(tables::ndl_table(r.s.st, NdlPlan{Interval::NitrogenShunt}).back().depth, 42.0);
+  EXPECT_EQ(tables::ndl_table(st, NdlPlan{Interval::NitrogenShunt}).back().depth, 42.0);
 }
 
 // --- T -----------------------------------------------------------------
 
-TEST(NdlCommand, ModLinesOnAir) {
-  // (pO2 / 0.2095 - 1) * 10: 3.0 -> 133.198, 1.6 -> 66.372, 1.4 -> 56.826,
-  // 1.0 -> 37.733.
-  struct {
-    std::size_t line;
-    const char* text;
-  } cases[] = {
-      {1, "     MOD @ 3,0 atm pO2 :  133.2"},
-      {4, "     MOD @ 1,6 atm pO2 :   66.4"},
-      {6, "     MOD @ 1,4 atm pO2 :   56.8"},
-      {10, "     MOD @ 1,0 atm pO2 :   37.7"},
-  };
-  Started r;
-  cmd_ndl_table(r.s);
-  const std::vector<std::string> out = r.out();
-  ASSERT_EQ(out.size(), 13u);
-  EXPECT_EQ(out[0], "       Mix     O2 =  0.21   He =  0.00   N2 =  0.79");
-  for (auto& c : cases) EXPECT_EQ(out[c.line], c.text);
-  EXPECT_EQ(out[11], "     No Decompression Limits / NDL : ");
-  // All 20 entries on one line; 6 m on air has no limit.
-  EXPECT_EQ(out[12].rfind("  6.0 m: ***** min.   9.0 m: 801.8 min. ", 0), 0u) << out[12];
-  EXPECT_EQ(out[12].size(), 20u * 20u);
-}
-
-TEST(NdlCommand, NotAtTheSurface) {
-  Started r;
-  r.s.st.DEPTH = 0.5;
-  cmd_ndl_table(r.s);
-  EXPECT_EQ(r.con.output(), " at first: complete ascent! \n");
-}
-
-TEST(NdlCommand, LeavesDepthZeroAndTensionsAlone) {
-  Started r;
-  test::soak(r.s.st, 30, 20);
-  test::soak(r.s.st, 0, 45);
-  const CompArray pn2 = r.s.st.PN2, phe = r.s.st.PHE;
-  cmd_ndl_table(r.s);
-  EXPECT_EQ(r.s.st.DEPTH, 0.0);
-  EXPECT_EQ(r.s.st.PN2, pn2);
-  EXPECT_EQ(r.s.st.PHE, phe);
-}
-
-TEST(NdlCommand, BuehlmannCorrectionShortensEveryLimit) {
-  Started r;
-  const std::vector<double> plain = limits(r.s.st, NdlPlan{});
-  r.s.st.BSAFE = 'Y';
-  cmd_ndl_table(r.s);
-  const std::vector<std::string> out = r.out();
-  // 6 m counts as 7.18 m: 2789 min, longer than the 999.99 the search starts
-  // from, so still no limit. 30 m counts as 31.9 m: 14.92 min (reference).
-  EXPECT_EQ(out[12].rfind("  6.0 m: ***** min. ", 0), 0u) << out[12];
-  EXPECT_NE(out[12].find("  30.0 m:  14.9 min. "), std::string::npos) << out[12];
-  const std::vector<double> corrected = limits(r.s.st, NdlPlan{Interval::None, 0, 1, true});
-  EXPECT_EQ(corrected[0], kNoLimit);
-  for (std::size_t i = 1; i < plain.size(); ++i) EXPECT_LT(corrected[i], plain[i]) << i;
-}
-
 TEST(NdlCommand, RepetitiveDiveHasShorterLimits) {
-  Started r;
-  const std::vector<double> fresh = limits(r.s.st, NdlPlan{});
-  test::soak(r.s.st, 30, 20);
-  test::soak(r.s.st, 0, 60);
-  const std::vector<double> rep = limits(r.s.st, NdlPlan{});
+  ProfileState st = test::started();
+  const std::vector<double> fresh = limits(st, NdlPlan{});
+  test::soak(st, 30, 20);
+  test::soak(st, 0, 60);
+  const std::vector<double> rep = limits(st, NdlPlan{});
   // 9 m to 24 m: the slow compartments lead and still hold gas of the dive.
   for (std::size_t i = 1; i <= 6; ++i) EXPECT_LT(rep[i], fresh[i]) << i;
   // 63 m: the fast compartments lead; after an hour they are near the
@@ -184,72 +114,12 @@ TEST(NdlCommand, RepetitiveDiveHasShorterLimits) {
 // A compartment already above its surface limit: the diver may not surface,
 // so its limit is 0, whether it would still take up gas at the table depth or
 // give it off.
-TEST(NdlCommand, CompartmentAboveItsSurfaceLimitGivesZero) {
-  Started r;
-  ProfileState& st = r.s.st;
-  // Two days at 30 m on air: compartment 16 (635 min) holds about
-  // 0.80 + (3.07 - 0.80) * (1 - 2^(-2880/635)) = 3.02 bar, far above its
-  // surface limit 1.013 / 0.9653 + 0.2327 = 1.282 bar.
-  test::soak(st, 30, 2880);
-  st.DEPTH = 0;
-  const std::vector<double> t = limits(st, NdlPlan{});
-  // 6 m: inspired 1.215 bar, below every surface limit: no compartment counts.
-  EXPECT_EQ(t[0], kNoLimit);
-  // 9 m to 27 m: inspired 1.45 .. 2.84 bar, below the 3.02 bar held (the
-  // logarithm would have no real value); 30 m to 63 m: above it (the formula
-  // would give a negative time). Both show 0.
-  for (std::size_t i = 1; i < t.size(); ++i) EXPECT_EQ(t[i], 0.0) << i;
-  cmd_ndl_table(r.s);
-  EXPECT_NE(r.con.output().find("  9.0 m:   0.0 min.  12.0 m:   0.0 min. "), std::string::npos);
-}
-
-// --- ASY, OC, RL at the surface -------------------------------------------
-
-// The last four lines of a two-pass command: heading, entries, heading, entries.
-std::vector<std::string> two_pass(Started& r, void (*cmd)(Session&)) {
-  cmd(r.s);
-  std::vector<std::string> out = r.out();
-  if (out.size() > 4) out.erase(out.begin(), out.end() - 4);
-  return out;
-}
-
-TEST(NdlVariants, ZeroIntervalGivesIdenticalPasses) {
-  struct {
-    void (*cmd)(Session&);
-    const char* input;
-    const char* prompt;
-    const char* heading1;
-    const char* heading2;
-  } cases[] = {
-      {cmd_asy_table, "0", " planned SI (surface interval) in min? 0", "  NDL table, symmetrical as comparison: ",
-       "  NDL table, asymmetrical desaturation! "},
-      {cmd_oc_table, "0", " planned SI (in min)? 0", "  NDL table, symm., w/o OC, as comparison: ",
-       "  NDL table with OXYGEN CORRECTION! "},
-      {cmd_rl_table, "0\n1.25", " planned SI in min? 0", "  NDL table, symmetrical for comparison: ",
-       "  NDL table, with RL Shunt correction! "},
-  };
-  for (auto& c : cases) {
-    Started r(c.input);
-    test::soak(r.s.st, 30, 20);
-    test::soak(r.s.st, 0, 10);
-    c.cmd(r.s);
-    std::vector<std::string> out = r.out();
-    const std::size_t n = out.size();
-    ASSERT_GE(n, 5u) << c.prompt;
-    // Prompt (and gain) lines end with the echoed answer; the heading follows.
-    EXPECT_EQ(out[0].rfind(c.prompt, 0), 0u) << out[0];
-    EXPECT_EQ(out[n - 4], c.heading1);
-    EXPECT_EQ(out[n - 2], c.heading2);
-    EXPECT_EQ(out[n - 3], out[n - 1]) << c.prompt;
-  }
-}
-
 TEST(NdlVariants, AsymmetricalDesaturationSlowsOnlyTheFastCompartments) {
-  Started r("60");
-  test::soak(r.s.st, 30, 20);
-  test::soak(r.s.st, 0, 10);
-  const std::vector<double> sym = limits(r.s.st, NdlPlan{Interval::Symmetric, 60});
-  const std::vector<double> asy = limits(r.s.st, NdlPlan{Interval::Asymmetric, 60});
+  ProfileState st = test::started();
+  test::soak(st, 30, 20);
+  test::soak(st, 0, 10);
+  const std::vector<double> sym = limits(st, NdlPlan{Interval::Symmetric, 60});
+  const std::vector<double> asy = limits(st, NdlPlan{Interval::Asymmetric, 60});
   // 9 m is limited by the slow compartments (11-16), which keep their own
   // rate; from 12 m on compartments 1-10 lead and, giving off gas with a
   // 150-minute half-time, shorten the limit.
@@ -261,12 +131,12 @@ TEST(NdlVariants, AsymmetricalDesaturationSlowsOnlyTheFastCompartments) {
 TEST(NdlVariants, OxygenCorrectionIsALongerRateNotALongerInterval) {
   // Off-gassing with k / 1.3 for 65 minutes leaves e^(-k 65 / 1.3) = e^(-k 50)
   // of the gradient: the same tensions as 50 minutes at the plain rate.
-  Started r;
-  test::soak(r.s.st, 40, 25);
-  test::soak(r.s.st, 0, 5);
-  const std::vector<double> oc = limits(r.s.st, NdlPlan{Interval::OxygenCorrected, 65});
-  const std::vector<double> sym50 = limits(r.s.st, NdlPlan{Interval::Symmetric, 50});
-  const std::vector<double> sym65 = limits(r.s.st, NdlPlan{Interval::Symmetric, 65});
+  ProfileState st = test::started();
+  test::soak(st, 40, 25);
+  test::soak(st, 0, 5);
+  const std::vector<double> oc = limits(st, NdlPlan{Interval::OxygenCorrected, 65});
+  const std::vector<double> sym50 = limits(st, NdlPlan{Interval::Symmetric, 50});
+  const std::vector<double> sym65 = limits(st, NdlPlan{Interval::Symmetric, 65});
   for (std::size_t i = 1; i < oc.size(); ++i) {
     EXPECT_NEAR(oc[i], sym50[i], 1e-9 * sym50[i]) << i;
     EXPECT_LT(oc[i], sym65[i]) << i;
@@ -277,10 +147,10 @@ TEST(NdlVariants, ComparisonPassIsTheTableAfterTheInterval) {
   // The comparison pass simulates the interval on the total tension with the
   // tension-weighted rate; on air (5 ppm helium) that is the table T prints
   // after a surface interval step of the same length.
-  Started r;
-  test::soak(r.s.st, 35, 20);
-  ProfileState after = r.s.st;
-  const std::vector<double> pass1 = limits(r.s.st, NdlPlan{Interval::Symmetric, 90});
+  ProfileState st = test::started();
+  test::soak(st, 35, 20);
+  ProfileState after = st;
+  const std::vector<double> pass1 = limits(st, NdlPlan{Interval::Symmetric, 90});
   test::soak(after, 0, 90);
   after.DEPTH = 0;
   const std::vector<double> t = limits(after, NdlPlan{});
@@ -294,89 +164,6 @@ TEST(NdlVariants, ShuntFactorByInterval) {
                {75, 1.048}, {90, 1.031},  {105, 1.018},  {120, 1.012}, {135, 1.0075}, {150, 1.005},
                {165, 1.0045}, {180, 1.004}, {190, 1.002}, {191, 1.0},  {200, 1.0}};
   for (auto& c : cases) EXPECT_EQ(tables::shunt_factor(c.si), c.factor) << c.si;
-}
-
-TEST(NdlVariants, ShuntPassUsesIntervalFactorTimesGain) {
-  struct {
-    const char* input;
-    double si, factor;
-  } cases[] = {
-      {"15\n\n", 15, 1.08 * 1.2},      // empty gain: 1.2
-      {"16\n0\n", 16, 1.112 * 1.2},    // 0: 1.2
-      {"200\n1.1\n", 200, 1.1},        // beyond 190 min the gain alone
-  };
-  for (auto& c : cases) {
-    Started r(c.input);
-    test::soak(r.s.st, 30, 20);
-    test::soak(r.s.st, 0, 5);
-    const ProfileState before = r.s.st;
-    const std::vector<std::string> out = two_pass(r, cmd_rl_table);
-    ASSERT_EQ(out.size(), 4u);
-    EXPECT_EQ(out[1], entry_line(before, NdlPlan{Interval::NitrogenShunt, c.si, 1.0}));
-    EXPECT_EQ(out[3], entry_line(before, NdlPlan{Interval::NitrogenShunt, c.si, c.factor})) << c.input;
-    EXPECT_EQ(out[2], "  NDL table, with RL Shunt correction! ");
-    EXPECT_NE(out[1], out[3]);
-  }
-}
-
-TEST(NdlVariants, ShuntGainBand) {
-  // 0.99 and 1.51 lie outside 1.0 .. 1.5; "12" reads as 0.012 (three implied
-  // decimals); each asks again. 1.0 and 1.5 are accepted.
-  struct {
-    const char* input;
-    int prompts;
-    double gain;
-  } cases[] = {
-      {"30\n0.99\n1.51\n12\n1.0\n", 4, 1.0},
-      {"30\n1.5\n", 1, 1.5},
-      {"30\nx\n1.5\n", 2, 1.5},
-  };
-  for (auto& c : cases) {
-    Started r(c.input);
-    const ProfileState before = r.s.st;
-    cmd_rl_table(r.s);
-    const std::string out = r.con.take_output();
-    EXPECT_EQ(test::occurrences(out, "GAIN Factor"), static_cast<std::size_t>(c.prompts)) << c.input;
-    const std::vector<std::string> lines = test::lines_of(out);
-    EXPECT_EQ(lines.back(), entry_line(before, NdlPlan{Interval::NitrogenShunt, 30, 1.112 * c.gain})) << c.input;
-  }
-}
-
-TEST(NdlVariants, CommandTableRunsTheSurfaceFormsOnlyAtTheSurface) {
-  Started r;
-  const Command* asy = match_command("ASY ");
-  const Command* oc = match_command("oc  ");
-  const Command* rl = match_command("RL  ");
-  ASSERT_TRUE(asy && oc && rl);
-  r.s.st.DEPTH = 2.0;
-  asy->run(r.s);
-  oc->run(r.s);
-  EXPECT_EQ(r.con.output(), "");
-  EXPECT_FALSE(rl->needs(r.s.st));
-  r.s.st.DEPTH = 0;
-  EXPECT_TRUE(rl->needs(r.s.st));  // default 5 ppm helium
-  r.s.st.FHE = 0.01;
-  EXPECT_FALSE(rl->needs(r.s.st));
-  r.con.feed("0\n");
-  asy->run(r.s);
-  EXPECT_NE(r.con.output().find("asymmetrical desaturation"), std::string::npos);
-}
-
-TEST(NdlCommand, WholeRunAtStartUp) {
-  const std::string out = test::run_script("start\nt\nq\n");
-  EXPECT_NE(out.find(" what next?t\n       Mix     O2 =  0.21   He =  0.00   N2 =  0.79\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(" 63.0 m:   4.1 min. \n what next?q\n"), std::string::npos) << out;
-}
-
-TEST(NdlVariants, IntervalIsOnlySimulated) {
-  Started r("120\n");
-  test::soak(r.s.st, 30, 20);
-  r.s.st.DEPTH = 0;
-  const CompArray pn2 = r.s.st.PN2, phe = r.s.st.PHE;
-  cmd_oc_table(r.s);
-  EXPECT_EQ(r.s.st.PN2, pn2);
-  EXPECT_EQ(r.s.st.PHE, phe);
-  EXPECT_EQ(r.s.st.DEPTH, 0.0);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "app/commands/state_file.hpp"
+
+#include <optional>
+#include <string>
+
+#include "base/fixed_format.hpp"
+#include "output/state_file.hpp"
+
+namespace kelp {
+
+void cmd_state_file(Session& s) {
+  Console& c = s.con;
+  for (;;) {
+    c.prompt("  Filename = ?");
+    const std::string typed = c.read_line();
+    c.line(" " + pad(typed, 8) + X(5) + I(static_cast<long long>(typed.size()), 5));
+    c.prompt("  WRITE = W, READ = R ?");
+    const char way = pad(c.read_line(), 1)[0];
+    const bool write = way == 'W' || way == 'w';
+    const bool read = way == 'R' || way == 'r';
+    if (!write && !read) return;
+    // A name that would leave or hide in the data directory is refused like
+    // a file that cannot be opened.
+    if (!state_file_name_allowed(typed)) continue;
+    const std::filesystem::path path = s.prot_dir() / state_file_name(typed);
+    if (write) {
+      if (write_state_file(path, s.st)) return;
+      continue;
+    }
+    const std::optional<std::string> text = read_state_file_creating(path);
+    if (!text) continue;
+    ProfileState copy = s.st;
+    const StateFileRead r = read_state_text(*text, copy);
+    if (r.status == StateFileRead::Status::Empty) continue;
+    if (r.status == StateFileRead::Status::Bad) {
+      c.line(" cannot load \"" + path.string() + "\": line " + std::to_string(r.line) +
+             " is missing or unreadable; the state is unchanged");
+      return;
+    }
+    s.st = copy;
+    return;
+  }
+}
+
+}  // namespace kelp
