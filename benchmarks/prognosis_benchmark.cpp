@@ -75,4 +75,3 @@ BENCHMARK(NumericalSchedule)
     ->ArgsProduct({{0, 1}, {10000, 100}, {0}})
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();

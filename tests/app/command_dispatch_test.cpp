@@ -2,6 +2,7 @@
 // ascent below 4 m, the depth choice of ASY and OC, and the preconditions.
 #include <gtest/gtest.h>
 
+#include "base/fixed_format.hpp"
 #include "support/commands.hpp"
 #include "support/temp_home.hpp"
 
@@ -71,23 +72,49 @@ TEST(CommandDispatch, PreconditionsAreSilent) {
 namespace kelp {
 namespace {
 
-TEST(CommandTable, EveryCommandWordInMatchingOrder) {
-  const std::vector<std::vector<std::string_view>> expected = {
-      {"?", "??", "HELP", "help"}, {"Q", "EX", "q", "ex"}, {"D", "d"}, {"E", "e"}, {"O", "o"}, {"A", "a"},
-      {"Z", "z"}, {"F", "f"}, {"N", "n"}, {"M", "m"}, {"P", "p"}, {"%P", "%p"}, {"T", "t"}, {"V", "v"},
-      {"R", "r"}, {"W", "w"}, {"L", "l"}, {"S", "s"}, {"PMRC", "pmrc"}, {"NC", "nc"}, {"HC", "hc"},
-      {"ASY", "asy"}, {"OC", "oc"}, {"RL", "rl"}, {"B", "b"}, {"LS", "ls"}, {"AR", "ar"}, {"AD", "ad"},
-      {"TBM", "tbm"}, {"GF", "gf"}, {"MX", "mx"}, {"TA", "ta"}, {"PDCS", "pdcs"}, {"BPA", "bpa"},
-      {"RE", "re"}, {"LAT", "lat"}, {"O2", "o2"}, {"di", "DI"}, {"te", "TE"}, {"rs", "RS"}, {"bp", "BP"},
-      {"hm", "HM"}, {"cp", "CP"}, {"cs", "CS"}, {"SAT", "sat"}, {"K", "k"}, {"ds", "DS"}, {"bsc", "BSC"},
-      {"ON", "on"}, {"OFF", "off"}, {"CLR", "clr"}, {"!"}};
-  auto table = command_table();
-  ASSERT_EQ(table.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    std::vector<std::string_view> got;
-    for (auto sp : table[i].spellings)
-      if (!sp.empty()) got.push_back(sp);
-    EXPECT_EQ(got, expected[i]) << i;
+// Every spelling in the table reaches a routine: none is answered with
+// "what???", and each finds its own entry.
+TEST(CommandTable, EverySpellingDispatches) {
+  for (const Command& c : command_table())
+    for (std::string_view sp : c.spellings) {
+      if (sp.empty()) continue;
+      EXPECT_EQ(match_command(pad(sp, 4)), &c) << sp;
+    }
+}
+
+// Typed words reach the routine they name, in either spelling; a word in
+// mixed case or one that only starts like a command is not understood.
+TEST(CommandTable, TypedWordsReachTheirRoutines) {
+  struct {
+    const char* typed;
+    const char* first_text;  // what the routine prints first
+  } cases[] = {
+      {"D", " Input of BOTTOM DEPTH in [meter & cm] (m.cm): "},
+      {"d", " Input of BOTTOM DEPTH in [meter & cm] (m.cm): "},
+      {"O2", " Input of O2 half-time in minutes.0: "},
+      {"o2", " Input of O2 half-time in minutes.0: "},
+      {"O", " I: 1  desaturation time: "},
+      {"LS", " Input depth of last stop: "},
+      {"ls", " Input depth of last stop: "},
+      {"L", " Input of ambient air-pressure in Bar"},
+      {"DI", " Input of specific density   (fresh- or sea water): "},
+      {"te", " Input of average water temperature "},
+      {"LAT", " LATENCY = ON"},
+      {"B", " Buehlmann table correction factor set!"},
+      {"HELP", "  KELP Version 3_11:      02/2024"},
+      {"??", "  KELP Version 3_11:      02/2024"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = run_script(std::string("c\n") + c.typed + "\n");
+    const std::string after = " what next?" + std::string(c.typed) + "\n";
+    const std::size_t at = out.find(after);
+    ASSERT_NE(at, std::string::npos) << c.typed;
+    EXPECT_EQ(out.compare(at + after.size(), std::string(c.first_text).size(), c.first_text), 0)
+        << c.typed << ": " << out.substr(at, 120);
+  }
+  for (const char* word : {"Nc", "nC", "Ds", "Help", "DEEP", "X", "%", "!!"}) {
+    const std::string out = run_script(std::string("c\n") + word + "\n");
+    EXPECT_NE(out.find(" what next?" + std::string(word) + "\n    what???\n"), std::string::npos) << word;
   }
 }
 

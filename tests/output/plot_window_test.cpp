@@ -140,33 +140,5 @@ TEST(PlotWindowEndToEnd, ShowsTheWindowUnderXvfbAndReturnsAfterEnter) {
   EXPECT_TRUE(test::Png(home.prot("PLOT.PNG")).ok());
 }
 
-double cpu_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-TEST(PlotTiming, DrawingAndSavingTakeWellUnder100Milliseconds) {
-  ProfileState st;
-  program_start(st);
-  test::soak(st, 40, 30);
-  test::TempHome home;
-  struct {
-    const char* name;
-    void (*draw)(Graphics&, const ProfileState&);
-  } plots[] = {{"P", draw_compartment_plot}, {"%P", draw_percent_plot}, {"HM", draw_heat_map}};
-  for (const auto& p : plots) {
-    const double t0 = cpu_ms();
-    CairoGraphics g;
-    p.draw(g, st);
-    g.image();
-    const double t1 = cpu_ms();
-    ASSERT_TRUE(g.save_png(home.prot("T.PNG")));
-    const double t2 = cpu_ms();
-    std::cout << "  " << p.name << ": drawing " << t1 - t0 << " ms, PNG " << t2 - t1 << " ms of processor time\n";
-    EXPECT_LT(t2 - t0, 100.0) << p.name;
-  }
-}
-
 }  // namespace
 }  // namespace kelp

@@ -1,0 +1,52 @@
+// Plot timings: drawing each of the three pictures of the tissue state after
+// 40 m / 30 min on air, and saving it as a PNG. Processor time per plot.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "output/cairo_graphics.hpp"
+#include "output/plots.hpp"
+#include "state/profile_state.hpp"
+#include "support/dive_state.hpp"
+#include "support/temp_home.hpp"
+
+namespace {
+
+using namespace kelp;
+
+using Draw = void (*)(Graphics&, const ProfileState&);
+
+ProfileState after_dive() {
+  ProfileState st;
+  program_start(st);
+  test::soak(st, 40, 30);
+  return st;
+}
+
+void BM_Draw(benchmark::State& state, Draw draw) {
+  const ProfileState st = after_dive();
+  for (auto _ : state) {
+    CairoGraphics g;
+    draw(g, st);
+    benchmark::DoNotOptimize(g.image().data);
+  }
+}
+
+void BM_DrawAndSave(benchmark::State& state, Draw draw) {
+  const ProfileState st = after_dive();
+  test::TempHome home;
+  for (auto _ : state) {
+    CairoGraphics g;
+    draw(g, st);
+    benchmark::DoNotOptimize(g.save_png(home.prot("T.PNG")));
+  }
+}
+
+BENCHMARK_CAPTURE(BM_Draw, compartment_plot, draw_compartment_plot)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, percent_plot, draw_percent_plot)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Draw, heat_map, draw_heat_map)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawAndSave, compartment_plot, draw_compartment_plot)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawAndSave, percent_plot, draw_percent_plot)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawAndSave, heat_map, draw_heat_map)->Unit(benchmark::kMillisecond);
+
+}  // namespace
