@@ -190,7 +190,12 @@ def trimix_60_20():
     return d
 
 
-emit("standard_air_30m_40min", air_30_40())
-emit("gf30_85_air_30m_40min", air_30_40(), (0.85, 0.30))
-emit("standard_trimix_18_45_60m_20min", trimix_60_20())
-emit("gf30_85_trimix_18_45_60m_20min", trimix_60_20(), (0.85, 0.30))
+def main():
+    emit("standard_air_30m_40min", air_30_40())
+    emit("gf30_85_air_30m_40min", air_30_40(), (0.85, 0.30))
+    emit("standard_trimix_18_45_60m_20min", trimix_60_20())
+    emit("gf30_85_trimix_18_45_60m_20min", trimix_60_20(), (0.85, 0.30))
+
+
+if __name__ == "__main__":
+    main()

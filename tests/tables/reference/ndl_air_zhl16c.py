@@ -75,7 +75,12 @@ def show(t):
     return "none" if t is None else f"{t:.4f}"
 
 
-print("# depth_m  ndl_min  ndl_corrected_min  ndl_dry_n2_min")
-for depth in range(6, 64, 3):
-    dry = show(ndl(depth, dry=True)) if depth <= 42 else "-"
-    print(f"{depth:3d} {show(ndl(depth)):>10} {show(ndl(1.03 * depth + 1.0)):>10} {dry:>10}")
+def main():
+    print("# depth_m  ndl_min  ndl_corrected_min  ndl_dry_n2_min")
+    for depth in range(6, 64, 3):
+        dry = show(ndl(depth, dry=True)) if depth <= 42 else "-"
+        print(f"{depth:3d} {show(ndl(depth)):>10} {show(ndl(1.03 * depth + 1.0)):>10} {dry:>10}")
+
+
+if __name__ == "__main__":
+    main()
