@@ -8,31 +8,14 @@
 #include <vector>
 
 #include "risk/risk_estimators.hpp"
+#include "risk/risk_fixtures.hpp"
 #include "support/temp_home.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp {
 namespace {
 
-// Every compartment at 2.0 bar nitrogen and no helium, AMIX/BMIX those of
-// nitrogen; 40 minutes of diving to 30 m, the last step 10 minutes, the
-// latest ascent began at 20 minutes, now at the surface.
-ProfileState loaded() {
-  ProfileState st;
-  program_start(st);
-  for (int i = 0; i < kCompartments; ++i) {
-    st.PN2[i] = 2.0;
-    st.PHE[i] = 0.0;
-    st.AMIX[i] = tissue::weighted(st.AN2[i], st.AHE[i], 2.0, 0.0);
-    st.BMIX[i] = tissue::weighted(st.BN2[i], st.BHE[i], 2.0, 0.0);
-  }
-  st.MAXDEPTH = 30;
-  st.DEPTH = 0;
-  st.DIVETIME = 40;
-  st.SEGTIME = 10;
-  st.ASCSTART = 20;
-  return st;
-}
+using test::loaded;
 
 TEST(RiskEstimators, LoadedStateAgainstHandFigures) {
   // MPS = 2.0; MPT = (2 - 0.2327) * 0.9653 - 0.5119 * 0.9267 = 1.231597

@@ -7,22 +7,15 @@
 #include <vector>
 
 #include "risk/box_profile.hpp"
+#include "risk/risk_fixtures.hpp"
 #include "support/dive_state.hpp"
 #include "support/commands.hpp"
 
 namespace kelp {
 namespace {
 
-ProfileState box(double depth, double minutes) {
-  ProfileState st;
-  program_start(st);
-  test::soak(st, depth, minutes);
-  return st;
-}
-
-risk::BoxProfileEstimates estimates(const ProfileState& st) {
-  return risk::box_profile_estimates(risk::square_profile(st), st.MAXDEPTH, st.AR);
-}
+using test::box;
+using test::estimates;
 
 TEST(BoxProfile, ShortShallowBoxGivesNegativeNmri) {
   // 6 minutes at 7 m: the tensions stay below Pair + the threshold, R < 0:
