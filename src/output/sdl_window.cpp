@@ -21,6 +21,10 @@ class SdlWindow : public PlotWindow {
     // SDL_VIDEODRIVER variable still overrides this.
     if (driver == nullptr) return;
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_DEFAULT);
+    // The picture is blitted as it is: the plain window framebuffer, without
+    // setting up a GL renderer first (which alone can take a visible part of
+    // a second).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     video_ = true;
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, img.width,
