@@ -1,31 +1,47 @@
-# Front door: `make run` builds and starts KELP, `make test` builds and runs the tests.
+# Front door: `make run` builds and starts KELP, `make test` builds and runs
+# every test (with warnings as errors, and once more under ASan/UBSan).
+# `make install` (PREFIX, DESTDIR) and `make package` (a .deb) follow `make build`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all run test build setup unit asan clean
+.PHONY: all run build install package test unit asan clean setup-run setup-test
 
 all: build
 
-setup:
-	@scripts/setup
+setup-run:
+	@scripts/setup run
 
-build: setup
-	@cmake -S . -B $(BUILD) $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+setup-test:
+	@scripts/setup test
+
+# Only what running needs: the program and its plot modules, no tests.
+build: setup-run
+	@cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target kelp
 
 run: build
 	@./$(BUILD)/kelp $(ARGS)
 
-unit: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-asan: setup
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELP_SANITIZE=ON >/dev/null
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+unit: setup-test
+	@cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DBUILD_TESTING=ON -DKELP_WERROR=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+asan: setup-test
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELP_SANITIZE=ON -DKELP_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 test: unit asan
 

@@ -1,10 +1,11 @@
 // Plot timings: drawing each of the three pictures of the tissue state after
-// 40 m / 30 min on air, and saving it as a PNG. Processor time per plot.
+// 40 m / 30 min on air on a canvas of the plot module, and saving it as a
+// PNG. Processor time per plot (the module is loaded once, before).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
-#include "output/cairo_graphics.hpp"
+#include "output/plot_modules.hpp"
 #include "output/plots.hpp"
 #include "state/profile_state.hpp"
 #include "support/dive_state.hpp"
@@ -23,22 +24,33 @@ ProfileState after_dive() {
   return st;
 }
 
+std::unique_ptr<PlotCanvas> canvas(PlotModules& m, benchmark::State& state) {
+  std::string why;
+  std::unique_ptr<PlotCanvas> g = m.new_canvas(why);
+  if (g == nullptr) state.SkipWithError(why.c_str());
+  return g;
+}
+
 void BM_Draw(benchmark::State& state, Draw draw) {
   const ProfileState st = after_dive();
+  PlotModules m;
   for (auto _ : state) {
-    CairoGraphics g;
-    draw(g, st);
-    benchmark::DoNotOptimize(g.image().data);
+    const std::unique_ptr<PlotCanvas> g = canvas(m, state);
+    if (g == nullptr) break;
+    draw(*g, st);
+    benchmark::DoNotOptimize(g->image().data);
   }
 }
 
 void BM_DrawAndSave(benchmark::State& state, Draw draw) {
   const ProfileState st = after_dive();
   test::TempHome home;
+  PlotModules m;
   for (auto _ : state) {
-    CairoGraphics g;
-    draw(g, st);
-    benchmark::DoNotOptimize(g.save_png(home.prot("T.PNG")));
+    const std::unique_ptr<PlotCanvas> g = canvas(m, state);
+    if (g == nullptr) break;
+    draw(*g, st);
+    benchmark::DoNotOptimize(g->save_png(home.prot("T.PNG")));
   }
 }
 

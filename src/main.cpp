@@ -4,6 +4,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/build_info.hpp"
 #include "app/command_loop.hpp"
 #include "app/options.hpp"
 #include "app/session.hpp"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opt.version) {
-    std::cout << "kelp " << KELP_BUILD_TAG << "\n";
+    std::cout << "kelp " << build_tag() << "\n";
     return 0;
   }
   const std::filesystem::path home = data_directory(opt, [](const char* n) -> const char* { return std::getenv(n); });

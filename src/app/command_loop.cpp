@@ -1,5 +1,6 @@
 #include "app/command_loop.hpp"
 
+#include "app/build_info.hpp"
 #include "app/command_table.hpp"
 #include "app/commands/program.hpp"
 #include "app/protocol_writer.hpp"
@@ -19,10 +20,10 @@ void start_screens(Session& s) {
   c.line(indent5 + stars);
   c.line();
   c.line();
-  c.line(indent10 + " KELP Version 3_10       02/2024" + "   build " + KELP_BUILD_TAG);
+  c.line(indent10 + " KELP Version 3_10       02/2024" + "   build " + build_tag());
   c.line(indent10 + " KELP - decompression calculator for air, nitrox and trimix");
   c.line(indent10 + " 16 compartments N2 / He, Haldane / Schreiner, Buehlmann limits");
-  c.line(indent10 + " build " + std::string(KELP_BUILD_TAG) + ", GCC " + __VERSION__);
+  c.line(indent10 + " build " + std::string(build_tag()) + ", GCC " + __VERSION__);
   c.line(indent10 + " data directory: " + s.home.string());
   c.line(indent10 + " commands: ? or HELP");
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/console.hpp"
+#include "output/plot_modules.hpp"
 #include "output/protocol.hpp"
 #include "state/profile_state.hpp"
 
@@ -29,6 +30,8 @@ struct Session {
   bool ended = false;         // set by the exit command
   // Plots are shown in a window (a display is present); else they are named.
   bool plot_window = false;
+  // The drawing and window modules, loaded on first use.
+  PlotModules plot_modules;
 
   // The operating system. Each defaults to the real one; tests replace them.
   // Runs one line of the second command processor ("!"); /bin/sh -c by default.

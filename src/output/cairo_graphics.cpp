@@ -171,3 +171,8 @@ PlotImage CairoGraphics::image() {
 }
 
 }  // namespace kelp
+
+// The entry point of the plot module.
+extern "C" __attribute__((visibility("default"))) kelp::PlotCanvas* kelp_new_plot_canvas() {
+  return new kelp::CairoGraphics();
+}

@@ -2,12 +2,13 @@
 // no antialiasing, so every pixel holds a palette colour exactly. Window text
 // is set cell by cell on the 7 x 16 grid in a monospaced font; graphics text
 // uses a bold serif. The image can be saved as PNG and handed to a viewer.
+// Built into the plot module (kelp-plot.so), which links cairo.
 #pragma once
 
 #include <filesystem>
 #include <string_view>
 
-#include "output/graphics.hpp"
+#include "output/plot_canvas.hpp"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -15,14 +16,7 @@ typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace kelp {
 
-// Pixels of a finished picture: 32-bit words 0xAARRGGBB in native byte order,
-// `stride` bytes per row.
-struct PlotImage {
-  const unsigned char* data;
-  int width, height, stride;
-};
-
-class CairoGraphics : public Graphics {
+class CairoGraphics : public PlotCanvas {
  public:
   CairoGraphics();
   ~CairoGraphics() override;
@@ -43,9 +37,8 @@ class CairoGraphics : public Graphics {
   void fill_rect(double x1, double y1, double x2, double y2) override;
   void graphics_text(std::string_view s) override;
 
-  // Writes the picture as PNG, replacing the file; false when it failed.
-  bool save_png(const std::filesystem::path& path);
-  PlotImage image();
+  bool save_png(const std::filesystem::path& path) override;
+  PlotImage image() override;
 
  private:
   struct Pixel {

@@ -1,13 +1,9 @@
-// Showing a finished plot in a 640 x 480 window until Enter is typed in the
-// text window or the window is closed, when a display is present and SDL2 is
-// built in. Saving the PNG and the commands P, %P and HM are the app's.
+// Whether plots can be shown in a window: the desktop video driver for the
+// environment. The window itself comes from the window module
+// (plot_modules.hpp).
 #pragma once
 
 #include <functional>
-#include <string>
-
-#include "base/console.hpp"
-#include "output/cairo_graphics.hpp"
 
 namespace kelp {
 
@@ -17,12 +13,5 @@ namespace kelp {
 const char* video_driver(const std::function<const char*(const char*)>& env);
 // True when there is a video driver for the environment.
 bool display_present(const std::function<const char*(const char*)>& env);
-
-// Opens a window titled `title` with the picture, on the video driver given,
-// and returns when a line has been read from the console (EndOfInput
-// propagates) or the window was closed. False, with nothing read, when no
-// window can be made (no SDL2 in this build, no driver, or no connection to
-// the display).
-bool show_in_window(Console& con, const PlotImage& img, const std::string& title, const char* driver);
 
 }  // namespace kelp

@@ -5,27 +5,43 @@
 
 namespace kelp {
 
-void present_plot(Session& s, CairoGraphics& g, const std::string& file_name, const std::string& title) {
+namespace {
+
+// Shows the picture in a window until Enter (or the window is closed); false
+// when no window could be made.
+bool show_in_window(Session& s, PlotCanvas& g, const std::string& title) {
+  std::string why;
+  const std::unique_ptr<PlotWindow> w = s.plot_modules.open_window(g.image(), title, video_driver(s.env), why);
+  if (w == nullptr) return false;
+  w->paint();
+  if (s.con.wait_for_input([&w] { return w->pump(); })) s.con.wait_enter();
+  return true;
+}
+
+void run_plot(Session& s, void (*draw)(Graphics&, const ProfileState&), const std::string& file_name,
+              const std::string& title) {
+  std::string why;
+  const std::unique_ptr<PlotCanvas> g = s.plot_modules.new_canvas(why);
+  if (g == nullptr) {
+    s.con.line(" plot not drawn: " + why);
+    return;
+  }
+  draw(*g, s.st);
+  present_plot(s, *g, file_name, title);
+  g->leave_graphics();
+}
+
+}  // namespace
+
+void present_plot(Session& s, PlotCanvas& g, const std::string& file_name, const std::string& title) {
   const std::filesystem::path path = s.prot_dir() / file_name;
   const bool saved = g.save_png(path);
   if (!saved) s.warn("kelp: cannot write " + path.string());
-  if (s.plot_window && show_in_window(s.con, g.image(), title, video_driver(s.env))) return;
+  if (s.plot_window && show_in_window(s, g, title)) return;
   s.con.line((saved ? " plot saved as " : " plot NOT saved, cannot write ") + path.string() +
              ", continue with: ENTER");
   s.con.wait_enter();
 }
-
-namespace {
-
-void run_plot(Session& s, void (*draw)(Graphics&, const ProfileState&), const std::string& file_name,
-              const std::string& title) {
-  CairoGraphics g;
-  draw(g, s.st);
-  present_plot(s, g, file_name, title);
-  g.leave_graphics();
-}
-
-}  // namespace
 
 void cmd_plot(Session& s) { run_plot(s, draw_compartment_plot, "PLOT.PNG", "KELP compartment plot"); }
 void cmd_percent_plot(Session& s) { run_plot(s, draw_percent_plot, "PERCENT.PNG", "KELP percent plot"); }

@@ -1,18 +1,19 @@
 // The plot commands P (compartment plot), %P (percent plot) and HM (heat
 // map): draw the picture of the tissue state, save it as a PNG in
 // <home>/PROT/, show it in a window when a display is present (otherwise
-// name the file), wait for Enter and leave graphics mode.
+// name the file), wait for Enter and leave graphics mode. The canvas and the
+// window come from the plot modules, loaded the first time a plot is drawn.
 #pragma once
 
 #include <string>
 
 #include "app/session.hpp"
-#include "output/cairo_graphics.hpp"
+#include "output/plot_canvas.hpp"
 
 namespace kelp {
 
 // Saves the picture as <home>/PROT/<file_name> and shows it until Enter.
-void present_plot(Session& s, CairoGraphics& g, const std::string& file_name, const std::string& title);
+void present_plot(Session& s, PlotCanvas& g, const std::string& file_name, const std::string& title);
 
 void cmd_plot(Session& s);          // P
 void cmd_percent_plot(Session& s);  // %P
