@@ -1,5 +1,6 @@
 #include "base/fixed_format.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -18,13 +19,9 @@ std::string right(std::string s, int w) {
 }  // namespace
 
 std::string F(double v, int w, int d) {
-  if (std::isnan(v)) return right("NaN", w);
-  if (std::isinf(v)) {
-    const char* sign = v < 0 ? "-" : "";
-    std::string longform = std::string(sign) + "Infinity";
-    if (static_cast<int>(longform.size()) <= w) return right(longform, w);
-    return right(std::string(sign) + "Inf", w);
-  }
+  // A value that is not a real number has no digits to show: the field's
+  // overflow form, never a NaN or Infinity among the numbers of a screen.
+  if (!std::isfinite(v)) return std::string(static_cast<std::size_t>(std::max(w, 0)), '*');
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.*f", d, v);
   std::string s(buf);

@@ -19,7 +19,8 @@ namespace kelp {
 // Fw.d: rounded to d decimals (exact binary value, ties to even), right-aligned
 // in w columns. A value below 1 keeps its leading zero only when it fits
 // (".500" in F4.3); a negative value that rounds to zero keeps its sign
-// ("-0.00"); a value that does not fit gives w asterisks.
+// ("-0.00"); a value that does not fit gives w asterisks, and so does a value
+// that is not finite (NaN, Infinity).
 std::string F(double v, int w, int d);
 // Iw: integer right-aligned in w columns, w asterisks when it does not fit.
 std::string I(long long v, int w);

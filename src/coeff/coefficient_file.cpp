@@ -1,5 +1,6 @@
 #include "coeff/coefficient_file.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -27,6 +28,12 @@ std::optional<CompartmentLine> read_line(std::string_view text) {
   r.skip(2);
   const auto gflo = r.real(3, 1);
   if (!tau || !a || !b || !gfhi || !gflo) return std::nullopt;
+  // A half-time must be a positive time with a finite rate constant
+  // ln 2 / half-time (a blank column reads as 0); every other value a finite
+  // number. Anything else gives no tissue model and counts as unreadable.
+  if (!(*tau > 0) || !std::isfinite(std::log(2.0) / *tau)) return std::nullopt;
+  for (double v : {*a, *b, *gfhi, *gflo})
+    if (!std::isfinite(v)) return std::nullopt;
   return CompartmentLine{*tau, *a, *b, *gfhi, *gflo};
 }
 

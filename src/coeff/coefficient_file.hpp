@@ -27,7 +27,8 @@ enum class FileStatus {
   Ok,
   Missing,     // could not be opened
   Short,       // ends before line 17
-  Unreadable,  // a field that is not a number
+  Unreadable,  // a field that is not a number, a half-time that is not positive
+               // (with a finite rate constant) or a value that is not finite
 };
 
 struct CoefficientFile {

@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "base/fixed_format.hpp"
+#include "state/prompt_ranges.hpp"
 
 namespace kelp {
 
@@ -114,6 +118,32 @@ bool read_line_into(std::string_view line, int n, ProfileState& st) {
   return true;
 }
 
+// A value the writer could have put in a field of width w with d decimals:
+// finite, and not the field's asterisks.
+bool fits(double v, int w, int d) {
+  if (!std::isfinite(v)) return false;
+  const std::string f = F(v, w, d);
+  return f.find_first_not_of('*') != std::string::npos;
+}
+
+// Every value of line n as read into st: it fits its field, and the values a
+// prompt sets lie inside the range that prompt accepts.
+bool values_of_line_ok(int n, const ProfileState& st) {
+  const int i = compartment_of(n);
+  for (const Item& it : layout_of(n)) {
+    if (it.kind == Item::Kind::Real && !fits(st.*it.real, it.w, it.d)) return false;
+    if (it.kind == Item::Kind::Comp && !fits((st.*it.comp)[i], it.w, it.d)) return false;
+  }
+  switch (n) {
+    case 2:
+      return air_pressure_accepted(st.PAIR) && sac_accepted(st.SAC) && rq_accepted(st.RQ) &&
+             fo2_accepted(st.FO2) && fhe_accepted(st.FHE, st.FO2) && ascent_rate_accepted(st.AR) &&
+             vo2_accepted(st.VO2);
+    case 4: return gf_high_accepted(st.GFHI) && gf_low_accepted(st.GFLO) && last_stop_accepted(st.LS);
+    default: return true;
+  }
+}
+
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
@@ -187,22 +217,60 @@ StateFileRead read_state_text(std::string_view text, ProfileState& st) {
   if (lines.empty()) return {StateFileRead::Status::Empty, 1};
   // Line 1 is the separator and is not looked at.
   for (int n = 2; n <= kStateFileLines; ++n) {
-    if (static_cast<int>(lines.size()) < n || !read_line_into(lines[n - 1], n, st))
+    if (static_cast<int>(lines.size()) < n || !read_line_into(lines[n - 1], n, st) || !values_of_line_ok(n, st))
       return {StateFileRead::Status::Bad, n};
     if (n == 3) st.FN2 = 1 - st.FO2 - st.FHE;
   }
   return {StateFileRead::Status::Loaded, 0};
 }
 
-bool write_state_file(const std::filesystem::path& path, const ProfileState& st) {
-  std::string tmpl = (path.parent_path() / ".kelp-state-XXXXXX").string();
+namespace {
+
+// Removes the temporary files of writes that were killed before their
+// rename: hidden names with the temporary prefix, older than a write takes.
+void remove_stale_temporaries(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  const auto stale = std::chrono::minutes(kStaleTemporaryMinutes);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kStateTemporaryPrefix, 0) != 0) continue;
+    std::error_code e;
+    if (!it->is_regular_file(e) || e) continue;
+    const auto modified = it->last_write_time(e);
+    if (!e && now - modified > stale) fs::remove(it->path(), e);
+  }
+}
+
+}  // namespace
+
+StateFileWrite write_state_file(const std::filesystem::path& path, const ProfileState& st) {
+  const std::string text = state_file_text(st);
+  // Only what reads back: the same reader and checks as command F's read.
+  ProfileState check = st;
+  const StateFileRead back = read_state_text(text, check);
+  if (back.status != StateFileRead::Status::Loaded)
+    return {StateFileWrite::Status::Unreadable, back.line, 0};
+
+  remove_stale_temporaries(path.parent_path());
+  std::string tmpl = (path.parent_path() / (std::string(kStateTemporaryPrefix) + "XXXXXX")).string();
   const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0 && write_all(fd, state_file_text(st)) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(tmpl.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmpl.c_str());
-  return ok;
+  if (fd < 0) return {StateFileWrite::Status::CannotOpen, 0, errno};
+  int error = 0;
+  auto note = [&error](bool ok) {
+    if (!ok && error == 0) error = errno != 0 ? errno : EIO;
+    return ok;
+  };
+  errno = 0;
+  bool ok = note(::fchmod(fd, 0644) == 0) && note(write_all(fd, text)) && note(::fsync(fd) == 0);
+  ok = note(::close(fd) == 0) && ok;
+  ok = ok && note(std::rename(tmpl.c_str(), path.c_str()) == 0);
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    return {StateFileWrite::Status::Failed, 0, error};
+  }
+  return {};
 }
 
 }  // namespace kelp

@@ -40,11 +40,33 @@ struct StateFileRead {
 // Reads the text of a state file into st (a copy of the live state: on
 // anything but Loaded it is left partly filled and must be thrown away). The
 // N2 fraction is derived as 1 - fO2 - fHe; KCNSSUM and KPOTSUM are not touched.
+// A line is Bad as well when a value is not finite, would not fit its field
+// when written, or lies outside the range its prompt accepts (air pressure,
+// SAC, RQ, fO2, fHe, ascent rate, VO2, gradient factors, last stop).
 StateFileRead read_state_text(std::string_view text, ProfileState& st);
 
+struct StateFileWrite {
+  enum class Status {
+    Saved,       // the file holds the 22 lines
+    Unreadable,  // line `line` would not read back (a field too wide, a value no prompt takes)
+    CannotOpen,  // no file could be created in the directory
+    Failed,      // writing failed, e.g. on a full disk (`error` holds errno); nothing was replaced
+  } status = Status::Saved;
+  int line = 0;
+  int error = 0;
+};
+
 // Writes the state to path through a temporary file in the same directory
-// and a rename; false (and the old file untouched) when that fails.
-bool write_state_file(const std::filesystem::path& path, const ProfileState& st);
+// and a rename, only when the text reads back into a state (every field fits
+// and every value lies inside the range its prompt accepts). On anything but
+// Saved an earlier file of that name is untouched. Temporary files that a
+// killed write left behind (older than kStaleTemporaryMinutes) are removed.
+StateFileWrite write_state_file(const std::filesystem::path& path, const ProfileState& st);
+
+// A temporary state file this old no longer belongs to a write under way.
+inline constexpr int kStaleTemporaryMinutes = 10;
+// The prefix of the temporary files (a hidden name in the data directory).
+inline constexpr const char* kStateTemporaryPrefix = ".kelp-state-";
 
 // The whole file, or nullopt when it cannot be opened or read. A missing file
 // is created empty.

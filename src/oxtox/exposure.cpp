@@ -69,8 +69,9 @@ double account_step(ProfileState& st, StepKind kind) {
   if (po2 > st.PO2MAX) st.PO2MAX = po2;
   // 9. surface interval: the accounts decay
   if (st.DEPTH == 0 && (kind == StepKind::Dive || kind == StepKind::Stop)) surface_decay(st, t);
-  // 10. pressure-root-time index
-  st.PRT += std::sqrt(t) * pamb;
+  // 10. pressure-root-time index; a step of negative time (typed as such)
+  // has no root and adds nothing.
+  if (t > 0) st.PRT += std::sqrt(t) * pamb;
   return gas;
 }
 

@@ -30,7 +30,12 @@ struct ComexSchedule {
   std::array<double, kComexEndDepths.size()> tts{};  // min, to each end depth
   std::vector<ComexStop> stops;                      // shallowest first
   double total = 0;                                  // sum of the stop times, min
+  bool too_deep = false;  // the deepest stop lies beyond kDeepestStop: nothing computed
 };
+
+// Whether the stops of a dive to d metres (the deepest 3 (trunc(0.6 d / 3) + 1))
+// lie within kDeepestStop; comex_schedule() computes no stops otherwise.
+bool comex_stops_in_reach(double d);
 
 // The schedule for t minutes at a maximum depth of d metres with lambda
 // (binary128 where the procedure is sensitive: t^(5/2), C, the times, N).

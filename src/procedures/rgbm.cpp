@@ -18,6 +18,9 @@ quad chi1(quad si) {
 }
 
 quad chi2(quad si, quad dp, quad p) {
+  // Without a depth difference the bubble term 1 - e^0 is 0 whatever the
+  // pressure, also where dp / p has no value (a dive at -10 m gives p = 0).
+  if (dp == 0) return 1;
   const quad x = si - 60;
   return 1 - 0.45Q * (1 - exp_q(-0.1Q * dp / p)) * exp_q(-(x * x) / 3600);
 }

@@ -5,6 +5,7 @@
 
 #include "base/quad.hpp"
 #include "procedures/excursion_tables.hpp"
+#include "state/depth_limits.hpp"
 
 namespace kelp::procedures {
 
@@ -34,6 +35,7 @@ constexpr double kUsn1991MidExtra = 0.4;        // h added to the mid TTS
 // ---- U.S. Navy 2018 day split ----
 constexpr double kDecoHoursPerDay = 16;  // h of travel per day, 8 h stop
 constexpr int kHoursPerDay = 24;
+constexpr double kMostDays = 1e15;  // far inside a long long, exact in a double
 
 // ---- excursions ----
 constexpr quad kUpwardLimitFeet = 1000.0Q;    // deepest storage with an upward excursion
@@ -74,11 +76,13 @@ Band band_of(double depth, quad limit) {
 template <std::size_t N>
 std::optional<double> band_entry(const std::array<int, N>& table, double first_band, double feet) {
   const quad k = trunc_q((q(feet) - q(first_band)) / q(kExcursionBand));
-  if (k < 0 || k >= static_cast<quad>(N)) return std::nullopt;
+  if (!(k >= 0 && k < static_cast<quad>(N))) return std::nullopt;  // also a depth that is not a number
   return table[static_cast<std::size_t>(k)];
 }
 
 }  // namespace
+
+bool saturation_depth_in_reach(double depth) { return le_q(depth, q(kDeepestStop)); }
 
 Mt92Times mt92_times(double depth) {
   Mt92Times t;
@@ -126,9 +130,12 @@ Usn2018Schedule usn2018_schedule(double depth, double ftperm) {
   s.first_leg = (depth - dbl(b.from)) / b.rate;
   s.tts = s.first_leg;
   for (const FixedLeg& l : b.legs) s.tts += l.hours;
-  s.day_split = gt_q(s.tts, q(kDecoHoursPerDay));
+  // Days are counted only where they fit a count (any storage depth within
+  // reach gives a few hundred).
+  const double days = std::trunc(s.tts / kDecoHoursPerDay);
+  s.day_split = gt_q(s.tts, q(kDecoHoursPerDay)) && days < kMostDays;
   if (s.day_split) {
-    s.days = static_cast<long long>(std::trunc(s.tts / kDecoHoursPerDay));
+    s.days = static_cast<long long>(days);
     s.last_day = s.tts - kDecoHoursPerDay * static_cast<double>(s.days);
     s.complete = static_cast<double>(s.days * kHoursPerDay) + s.last_day;
   }
@@ -145,7 +152,12 @@ ExcursionLimits excursion_limits(double storage_feet) {
 }
 
 long long excursion_travel_minutes(double storage_feet, double target_feet) {
-  return static_cast<long long>(std::trunc((storage_feet - target_feet) / kExcursionTravelRate)) + 1;
+  // Depths from a three-digit answer and a storage depth within reach give a
+  // few thousand minutes; anything beyond a count is held at its end.
+  constexpr long long kMostMinutes = 1'000'000'000'000'000;
+  const double m = std::trunc((storage_feet - target_feet) / kExcursionTravelRate);
+  if (!(std::fabs(m) < static_cast<double>(kMostMinutes))) return m < 0 ? -kMostMinutes : kMostMinutes;
+  return static_cast<long long>(m) + 1;
 }
 
 std::span<const FixedLeg> usn1991_legs(Usn1991Times::Branch b) {

@@ -30,6 +30,10 @@ struct Mt92Times {
   double to_surface = 0;       // h, storage below 15 m
 };
 Mt92Times mt92_times(double depth);
+
+// Whether the procedures are computed for a storage depth: no deeper than
+// kDeepestStop (and a number).
+bool saturation_depth_in_reach(double depth);
 inline constexpr double kMt92FinalLeg = 15.0;  // h, 15 m to the surface
 
 // NORMAM-15: storage depth to 20 m, then 30 h to the surface; shallower than

@@ -1,6 +1,7 @@
 #include "prognosis/schedule.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "prognosis/stepping.hpp"
 #include "tissue/kernel.hpp"
@@ -80,16 +81,21 @@ void stepped_needs(const ProfileState& st, const Policy& p, int s, double pin2, 
 
 Fractions breathing_mix(const ProfileState& st, int) { return {st.FN2, st.FHE}; }
 
-int first_stop_below(const CompArray& ceilings, int grid) {
+std::optional<int> first_stop_below(const CompArray& ceilings, int grid) {
   double deepest = 0;
   for (double c : ceilings)
     if (c > deepest) deepest = c;
-  const auto n = static_cast<int>(dbl(trunc_q(q(deepest) / q(grid))));
-  return grid * n + grid;
+  const quad n = trunc_q(q(deepest) / q(grid));
+  // Compared before the integer is formed: an infinite ceiling fails here too.
+  if (!(n * grid + grid <= kDeepestFirstStop)) return std::nullopt;
+  return grid * static_cast<int>(n) + grid;
 }
 
 int stop_label(int s, double ls) {
-  if (s - ls <= 0 || (s == 3 && ls < kGridLastStop)) return static_cast<int>(std::trunc(ls));
+  // trunc(LS) is shown only where LS lies at or below the stop, so it is
+  // at least s; a last stop deeper than any stop shows as the stop itself.
+  if (s - ls <= 0 || (s == 3 && ls < kGridLastStop))
+    return ls <= kDeepestFirstStop ? static_cast<int>(std::trunc(ls)) : s;
   return s;
 }
 
@@ -104,13 +110,20 @@ double stop_time(const Policy& p, double m, double ar) {
   return dbl(trunc_q(x) + 1) + p.latency;
 }
 
-int safety_margin(double t, quad factor) { return static_cast<int>(dbl(trunc_q(factor * q(t) + 1))); }
+int safety_margin(double t, quad factor) {
+  // Stop times too long for a count (more minutes than an int holds) show as
+  // the largest one; the three-digit field shows either as asterisks.
+  const quad m = trunc_q(factor * q(t) + 1);
+  constexpr int kMost = std::numeric_limits<int>::max();
+  if (!(m < kMost)) return kMost;
+  return static_cast<int>(m);
+}
 
 namespace {
 
 // The first stop: the grid stop below the deepest live ceiling, or below the
 // deepest ceiling of the policy's first-stop tensions.
-int first_stop_of(const ProfileState& st, const Policy& p) {
+std::optional<int> first_stop_of(const ProfileState& st, const Policy& p) {
   using namespace tissue;
   CompArray ceilings = st.CEIL;
   if (p.first_stop_tension) {
@@ -216,7 +229,13 @@ Schedule run_schedule(const ProfileState& st, const Policy& p) {
   w.phe = st.PHE;
   for (int j = 0; j < kCompartments; ++j) w.sum[j] = p.start_sum ? (*p.start_sum)[j] : st.PN2[j] + st.PHE[j];
 
-  const int first = first_stop_of(st, p);
+  const std::optional<int> first_or_none = first_stop_of(st, p);
+  if (!first_or_none) {
+    out.too_deep = true;
+    out.sets_first_stop = false;
+    return out;
+  }
+  const int first = *first_or_none;
   out.first_stop = first;
   if (p.ascent) ascend_to(st, first, w);
 
@@ -246,7 +265,10 @@ Schedule run_schedule(const ProfileState& st, const Policy& p) {
   return out;
 }
 
+std::optional<int> first_stop(const ProfileState& st, const Policy& p) { return first_stop_of(st, p); }
+
 void leave_behind(ProfileState& st, const Schedule& s) {
+  if (s.too_deep) return;
   if (s.sets_first_stop) st.FIRSTSTOP = s.first_stop;
   st.PINSPHE = s.pinsphe;
   if (s.stores_coefficients) {

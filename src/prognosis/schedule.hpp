@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "state/depth_limits.hpp"
 #include "state/profile_state.hpp"
 #include "base/compartments.hpp"
 #include "base/quad.hpp"
@@ -106,6 +107,7 @@ struct Stop {
 };
 
 struct Schedule {
+  bool too_deep = false;  // the first stop lies deeper than kDeepestFirstStop: no stops
   int first_stop = 0;
   std::vector<Stop> stops;
   double tts = 0;            // sum of the stop times
@@ -122,9 +124,17 @@ struct Schedule {
   double gfstop = 0, gfslope = 0;
 };
 
+// The deepest first stop a schedule is computed for, m.
+inline constexpr int kDeepestFirstStop = kDeepestStop;
+
 // The grid stop strictly below the deepest of the ceilings (and of 0 m):
-// grid * trunc(deepest / grid) + grid, the division in binary128.
-int first_stop_below(const CompArray& ceilings, int grid);
+// grid * trunc(deepest / grid) + grid, the division in binary128; nullopt
+// when it lies deeper than kDeepestFirstStop.
+std::optional<int> first_stop_below(const CompArray& ceilings, int grid);
+
+// The first stop of a schedule of this policy, nullopt when it lies deeper
+// than kDeepestFirstStop (run_schedule() then computes nothing).
+std::optional<int> first_stop(const ProfileState& st, const Policy& p);
 
 // Depth shown for stop s: s, or trunc(LS) at or above the last stop LS and at
 // 3 m when LS is shallower than 3 m.

@@ -188,6 +188,8 @@ Policy numerical_policy(const ProfileState& st, double dt, bool skip_ahead) {
   return p;
 }
 
+bool numerical_step_usable(double dt) { return dt >= kFinestNumericalStep && dt <= kCoarsestNumericalStep; }
+
 long long numerical_max_steps(double dt) {
   const quad n = trunc_q(kStepLimitMinutes / q(dt));
   if (!(n >= 0)) return 0;

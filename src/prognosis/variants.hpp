@@ -67,6 +67,21 @@ Policy oxygen_gf_policy(const ProfileState& st, Member m);
 Policy vgm_policy(const ProfileState& st);
 Policy numerical_policy(const ProfileState& st, double dt, bool skip_ahead = true);
 
+// Steps the stepped schedule takes, min. The finest is the finest step the
+// six-decimal prompt can hold (0.000001): the clock t <- t + dt runs up to
+// 600 minutes, where a double resolves about 1e-13 min, so each addition
+// of a step this fine is exact to about 1e-7 of the step, and the clock moves
+// by it at every step of every stop. The coarsest is one minute: stop times
+// are whole minutes, and a coarser step cannot tell one stop time from the
+// next (above 600 minutes it would take no step at all). Finer steps stall
+// the clock or drift from the stop time; coarser ones print a schedule
+// that never looked at the minutes it reports.
+inline constexpr double kFinestNumericalStep = 0.000001;
+inline constexpr double kCoarsestNumericalStep = 1.0;
+// A step the stepped schedule can be computed with (compared in double, the
+// value as read).
+bool numerical_step_usable(double dt);
+
 // trunc(600 / dt) in binary128: the most steps per compartment and stop.
 long long numerical_max_steps(double dt);
 

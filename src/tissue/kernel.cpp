@@ -23,6 +23,9 @@ double schreiner(double p, double pi0, double r, double k, double t) {
 }
 
 double weighted(double x_n2, double x_he, double pn2, double phe) {
+  // A compartment without inert gas (long on pure oxygen) has no weights:
+  // it keeps the nitrogen coefficient, the gas it is refilled with on air.
+  if (pn2 == 0 && phe == 0) return x_n2;
   return (x_n2 * pn2 + x_he * phe) / (phe + pn2);
 }
 

@@ -38,7 +38,8 @@ double haldane(double p, double pi, double k, double t);
 double schreiner(double p, double pi0, double r, double k, double t);
 
 // A coefficient weighted by the two tensions: (x_n2 pn2 + x_he phe) / (phe + pn2).
-// Gives AMIX, BMIX and KMIX from the N2 and He a, b and rate constants.
+// Gives AMIX, BMIX and KMIX from the N2 and He a, b and rate constants. With
+// both tensions zero the N2 value x_n2.
 double weighted(double x_n2, double x_he, double pn2, double phe);
 
 // Tolerated ambient pressure of a compartment: (psum - a) * b.

@@ -59,13 +59,16 @@ TEST(FixedFormat, RealFieldsMatchTheFortranOracle) {
     EXPECT_EQ(F(c.v, c.w, c.d), c.expected) << c.v << " F" << c.w << "." << c.d;
 }
 
-TEST(FixedFormat, NonFiniteRealsAsFortranWritesThem) {
+// A value without digits fills its field with asterisks, the form of a value
+// too wide for the field: no NaN or Infinity ever stands among the numbers.
+TEST(FixedFormat, NonFiniteRealsShowTheOverflowForm) {
   const double inf = std::numeric_limits<double>::infinity();
-  EXPECT_EQ(F(inf, 8, 2), "Infinity");
-  EXPECT_EQ(F(-inf, 8, 2), "    -Inf");
-  EXPECT_EQ(F(-inf, 9, 2), "-Infinity");
-  EXPECT_EQ(F(std::nan(""), 8, 2), "     NaN");
+  EXPECT_EQ(F(inf, 8, 2), "********");
+  EXPECT_EQ(F(-inf, 8, 2), "********");
+  EXPECT_EQ(F(-inf, 9, 2), "*********");
+  EXPECT_EQ(F(std::nan(""), 8, 2), "********");
   EXPECT_EQ(F(std::nan(""), 2, 1), "**");
+  EXPECT_EQ(F(inf, 3, 0), "***");
 }
 
 TEST(FixedFormat, IntegerTextAndBlankFields) {

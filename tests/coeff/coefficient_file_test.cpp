@@ -87,6 +87,18 @@ TEST(CoefficientFile, ShortOrUnreadableFilesNameTheLine) {
       {"ends after line 10", file_of(good, "\n", 9), FileStatus::Short, 11},
       {"letter in a of compartment 4", bad_field, FileStatus::Unreadable, 5},
       {"letter in GF low of compartment 1", file_of(good.substr(0, 35) + "1.x"), FileStatus::Unreadable, 2},
+      // Values that read but give no tissue model: a half-time that is not
+      // positive, one so short that ln 2 / half-time overflows, a value
+      // that is not finite.
+      {"blank columns", file_of(coeff_line(1, "", "", "", "", "")), FileStatus::Unreadable, 2},
+      {"zero half-time of compartment 4", file_of(good, "\n", 3) + coeff_line(4, "0.00", "1.0", "0.5", "1.0", "1.0"),
+       FileStatus::Unreadable, 5},
+      {"negative half-time", file_of(coeff_line(1, "-4.00", "1.2599", "0.5050", "1.0", "1.0")),
+       FileStatus::Unreadable, 2},
+      {"half-time 1E-320", file_of(coeff_line(1, "1E-320", "1.2599", "0.5050", "1.0", "1.0")),
+       FileStatus::Unreadable, 2},
+      {"infinite a", file_of(coeff_line(1, "4.00", "1E999", "0.5050", "1.0", "1.0")), FileStatus::Unreadable, 2},
+      {"infinite b", file_of(coeff_line(1, "4.00", "1.2599", "-1E999", "1.0", "1.0")), FileStatus::Unreadable, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

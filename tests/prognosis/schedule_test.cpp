@@ -59,7 +59,7 @@ TEST(FirstStop, GridStopStrictlyBelowTheDeepestCeiling) {
   for (const Case& c : cases) {
     CompArray ceil{};
     ceil[7] = c.deepest;
-    EXPECT_EQ(first_stop_below(ceil, c.grid), c.first) << c.deepest << " grid " << c.grid;
+    EXPECT_EQ(first_stop_below(ceil, c.grid).value_or(-1), c.first) << c.deepest << " grid " << c.grid;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "coeff/model_switches.hpp"
+#include "state/prompt_ranges.hpp"
 #include "state/water.hpp"
 #include "tissue/gas_switch.hpp"
 
@@ -27,39 +28,33 @@ void print_conversion(Console& c, const ProfileState& st) {
 
 void cmd_rq(Session& s) {
   s.con.line(" Input of respiratory quotient: ");
-  ask_real(s.con, " as decimal (eg.: RQ of 80 % = 0.8) ", Answer::SameLine, 7, 4, s.st.RQ,
-           [](double v) { return ge_q(v, 0.3Q) && le_q(v, 2.0Q); });
+  ask_real(s.con, " as decimal (eg.: RQ of 80 % = 0.8) ", Answer::SameLine, 7, 4, s.st.RQ, rq_accepted);
 }
 
 void cmd_sac(Session& s) {
   s.con.line(" Input of RMV / SAC (surface air consumption): ");
-  ask_real(s.con, " in Liters / Minute (default: 25 L / min.)", Answer::SameLine, 3, 0, s.st.SAC,
-           [](double v) { return ge_q(v, 0.5Q) && lt_q(v, 99.0Q); });
+  ask_real(s.con, " in Liters / Minute (default: 25 L / min.)", Answer::SameLine, 3, 0, s.st.SAC, sac_accepted);
 }
 
 void cmd_air_pressure(Session& s) {
   s.con.line(" Input of ambient air-pressure in Bar");
-  ask_real(s.con, " eg.: 1005 mbar = 1.005 ", Answer::NextLine, 7, 4, s.st.PAIR,
-           [](double v) { return gt_q(v, 0.4Q) && le_q(v, 1.5Q); });
+  ask_real(s.con, " eg.: 1005 mbar = 1.005 ", Answer::NextLine, 7, 4, s.st.PAIR, air_pressure_accepted);
 }
 
 void cmd_last_stop(Session& s) {
   s.con.line(" Input depth of last stop: ");
-  ask_real(s.con, " Range: 1.5 to 9.0 m ", Answer::NextLine, 7, 4, s.st.LS,
-           [](double v) { return gt_q(v, 1.0Q) && le_q(v, 9.0Q); });
+  ask_real(s.con, " Range: 1.5 to 9.0 m ", Answer::NextLine, 7, 4, s.st.LS, last_stop_accepted);
 }
 
 void cmd_ascent_rate(Session& s) {
   s.con.line(" Input of ascent rate");
   s.con.line(" eg.: 8,5 m / min, input: 8.5 ! ");
-  ask_real(s.con, " in meters / minute (default 9.0 m / min.) ", Answer::NextLine, 9, 5, s.st.AR,
-           [](double v) { return ge_q(v, 0.0001Q) && lt_q(v, 250.0Q); });
+  ask_real(s.con, " in meters / minute (default 9.0 m / min.) ", Answer::NextLine, 9, 5, s.st.AR, ascent_rate_accepted);
 }
 
 void cmd_o2_half_time(Session& s) {
   s.con.line(" Input of O2 half-time in minutes.0: ");
-  ask_real(s.con, " Range: 45. < O2 HT < 240. min ", Answer::NextLine, 5, 1, s.st.O2HT,
-           [](double v) { return ge_q(v, 5.0Q) && le_q(v, 240.0Q); });
+  ask_real(s.con, " Range: 45. < O2 HT < 240. min ", Answer::NextLine, 5, 1, s.st.O2HT, o2_half_time_accepted);
 }
 
 void cmd_mix(Session& s) {
@@ -69,11 +64,10 @@ void cmd_mix(Session& s) {
   const double old_fn2 = st.FN2, old_fhe = st.FHE;
 
   c.line(" Input of Oxygen-Fraction, fO2: ");
-  ask_real(c, " as decimal (eg.: 40 Vol.% O2 = 0.4) ", Answer::SameLine, 6, 3, st.FO2,
-           [](double v) { return gt_q(v, 0.0Q) && le_q(v, 1.0Q); });
+  ask_real(c, " as decimal (eg.: 40 Vol.% O2 = 0.4) ", Answer::SameLine, 6, 3, st.FO2, fo2_accepted);
   c.line(" Input of Helium-Fraction, fHe: ");
   ask_real(c, " as decimal (eg.: 35 Vol.% HELIUM = 0.35) ", Answer::SameLine, 6, 3, st.FHE,
-           [&st](double v) { return ge_q(v, 0.0Q) && le_q(v, 1.0Q) && q(v) + q(st.FO2) <= 1.00001Q; });
+           [&st](double v) { return fhe_accepted(v, st.FO2); });
   st.FN2 = dbl((1 - q(st.FO2)) - q(st.FHE));
   print_mix(c, st, " ");
 
@@ -89,7 +83,7 @@ void cmd_mix(Session& s) {
 void cmd_workload(Session& s) {
   ProfileState& st = s.st;
   ask_real(s.con, " Input Oxygen Consumption [ L / min ]  0.25 -> 4.0 L/min: ", Answer::SameLine, 5, 2, st.VO2,
-           [](double v) { return v != 0 && ge_q(v, 0.25Q) && le_q(v, 4.0Q); });
+           vo2_accepted);
   const quad wf = ask_real_q(s.con, " Input scaling factor WF [./.]  0.5 -> 4.0 ", Answer::SameLine, 5, 2,
                              [](quad v) { return v != 0 && v >= 0.5Q && v <= 4.5Q; });
   coeff::apply_workload(st, wf);
@@ -98,11 +92,9 @@ void cmd_workload(Session& s) {
 void cmd_gradient_factors(Session& s) {
   ProfileState& st = s.st;
   s.con.line(" Gradientfactor High: GF Hi ");
-  ask_real(s.con, " Range: 0.x --> 1.0 ", Answer::NextLine, 7, 4, st.GFHI,
-           [](double v) { return gt_q(v, 0.0Q) && le_q(v, 1.0Q); });
+  ask_real(s.con, " Range: 0.x --> 1.0 ", Answer::NextLine, 7, 4, st.GFHI, gf_high_accepted);
   s.con.line(" Gradientenfactor LOW GF Lo ");
-  ask_real(s.con, " Range: 0.x --> 1.0 ", Answer::NextLine, 7, 4, st.GFLO,
-           [](double v) { return ge_q(v, 0.0Q) && le_q(v, 1.0Q); });
+  ask_real(s.con, " Range: 0.x --> 1.0 ", Answer::NextLine, 7, 4, st.GFLO, gf_low_accepted);
   if (st.GFLO == 0) st.GFLO = 1.0;
   st.PROGMODE = (st.GFHI != 1 || st.GFLO != 1) ? ProgMode::GradientFactors : ProgMode::None;
 }

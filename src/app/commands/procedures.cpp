@@ -7,6 +7,7 @@
 #include "base/quad.hpp"
 #include "procedures/comex.hpp"
 #include "procedures/rgbm.hpp"
+#include "state/depth_limits.hpp"
 
 namespace kelp {
 
@@ -47,6 +48,10 @@ constexpr double kComexDefaultLambda = 97;
 // The dialogue of one procedure: asks lambda, prints the schedule.
 void run_comex(Session& s, const ComexProcedure& p) {
   Console& c = s.con;
+  if (!comex_stops_in_reach(s.st.MAXDEPTH)) {
+    c.line(X(1) + " deepest stop beyond " + std::to_string(kDeepestStop) + " m, no COMEX procedure!");
+    return;
+  }
   c.line(X(1) + p.title);
   c.line(X(1) + p.parameter_line);
   const std::string prompt = X(1) + p.prompt_head + " " + p.prompt_range;

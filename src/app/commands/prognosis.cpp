@@ -24,6 +24,14 @@ constexpr quad kRoundedTtsExtra = 2;
 // Tunnel-work factors accepted, both ends included.
 constexpr quad kTunnelFactorMin = 1.1Q, kTunnelFactorMax = 3.0Q;
 
+// A schedule whose first stop lies deeper than any the schedules are
+// computed for gets this one line instead, and nothing is computed.
+bool first_stop_in_reach(Session& s, const Policy& p) {
+  if (first_stop(s.st, p)) return true;
+  s.con.line(X(1) + " first stop deeper than " + std::to_string(kDeepestFirstStop) + " m, no deco prognosis!");
+  return false;
+}
+
 // Runs a policy and leaves its shared values in the state.
 Schedule run(Session& s, const Policy& p) {
   Schedule sc = run_schedule(s.st, p);
@@ -104,7 +112,8 @@ MemberTexts texts_of(Member m) {
           6, 2, 7, 2};
 }
 
-void two_passes(Session& s, Member m, const TunnelFactors& f) {
+bool two_passes(Session& s, Member m, const TunnelFactors& f) {
+  if (!first_stop_in_reach(s, two_pass_policy(s.st, m, 1, f))) return false;
   const MemberTexts t = texts_of(m);
   for (int pass = 1; pass <= 2; ++pass) {
     s.con.line(X(1) + (pass == 1 ? t.pass1_heading : t.pass2_heading));
@@ -125,12 +134,14 @@ void two_passes(Session& s, Member m, const TunnelFactors& f) {
     if (sc.tts_air_breaks + a > sc.tts + a)
       s.con.line(X(1) + "TTS + AIRBREAKs = " + F(sc.tts_air_breaks + a, t.tts_w, t.tts_d));
   }
+  return true;
 }
 
 // The accelerated or tunnel-work schedule with gradient factors.
 void oxygen_with_gradient_factors(Session& s, Member m) {
   const ProfileState& st = s.st;
   const bool tunnel = m == Member::TunnelWork;
+  if (!first_stop_in_reach(s, oxygen_gf_policy(st, m))) return;
   if (tunnel) {
     s.con.line(X(1) + " Accelerated Deco Prognose mit " + " Gradientenfaktoren:" + " " + " GFHI= " +
                F(st.GFHI, 6, 2) + " GFLO= " + F(st.GFLO, 6, 2));
@@ -162,16 +173,20 @@ double ask_tunnel_factor(Console& con, const char* heading, const char* range) {
 }  // namespace
 
 void standard_prognosis(Session& s) {
+  if (!first_stop_in_reach(s, standard_policy(s.st))) return;
   s.con.line(X(1) + " deco prognosis: ");
   const Schedule sc = run(s, standard_policy(s.st));
   print_with_leaders(s.con, sc, {4, 8, 1}, ascent_minutes(s.st));
 }
 
 void numerical_prognosis(Session& s) {
+  if (!first_stop_in_reach(s, numerical_policy(s.st, kDefaultStep))) return;
   const double started = s.process_seconds();
   s.con.line(X(1) + " deco prognosis numerical: ");
+  // 0 (or an empty line) takes the default; a step that cannot move the clock
+  // over the whole schedule or resolve a stop is asked again, like a negative one.
   double dt = ask_real(s.con, X(1) + " step size (default = 0.01)? ", Answer::SameLine, 8, 6,
-                       [](double v) { return std::isfinite(v) && v >= 0; });
+                       [](double v) { return v == 0 || numerical_step_usable(v); });
   if (dt == 0) dt = kDefaultStep;
   const Schedule sc = run(s, numerical_policy(s.st, dt));
   for (const Stop& stop : sc.stops)
@@ -184,6 +199,7 @@ void numerical_prognosis(Session& s) {
 
 void gradient_factor_prognosis(Session& s) {
   const ProfileState& st = s.st;
+  if (!first_stop_in_reach(s, gradient_factor_policy(st))) return;
   s.con.line(X(1) + " deco prognosis with gradient factors: " + " " + " GF HI= " + F(st.GFHI, 7, 4) +
              " GF LO= " + F(st.GFLO, 7, 4));
   const Schedule sc = run(s, gradient_factor_policy(st));
@@ -194,6 +210,7 @@ void gradient_factor_prognosis(Session& s) {
 }
 
 void vgm_prognosis(Session& s) {
+  if (!first_stop_in_reach(s, vgm_policy(s.st))) return;
   s.con.line(X(1) + " GF FLAG: " + A(std::string(1, progmode_letter(s.st.PROGMODE)), 1) + "   deco prognosis VGM: ");
   const Schedule sc = run(s, vgm_policy(s.st));
   for (const Stop& stop : sc.stops)
@@ -204,6 +221,8 @@ void vgm_prognosis(Session& s) {
 
 void prognoses_after_ascent(Session& s) {
   if (!deeper_than_4(s.st)) return;
+  // One line for the whole chain when the first stop is out of reach.
+  if (!first_stop_in_reach(s, standard_policy(s.st))) return;
   standard_prognosis(s);
   if (s.st.NUMSOL) numerical_prognosis(s);
   if (s.st.PROGMODE == ProgMode::GradientFactors) gradient_factor_prognosis(s);
@@ -211,6 +230,7 @@ void prognoses_after_ascent(Session& s) {
 }
 
 void cmd_scenarios(Session& s) {
+  if (!first_stop_in_reach(s, scenario_policy(s.st, 0))) return;
   const std::string stars = X(1) + "*****************";
   s.con.line(stars);
   s.con.line(X(1) + " deco prognosis: ");
@@ -228,6 +248,7 @@ void cmd_scenarios(Session& s) {
 }
 
 void cmd_pmrc(Session& s) {
+  if (!first_stop_in_reach(s, pmrc_policy(s.st))) return;
   s.con.line(X(1) + " deco prognosis acc. to PMRC: ");
   const Schedule sc = run(s, pmrc_policy(s.st));
   for (const Stop& stop : sc.stops)
@@ -236,6 +257,7 @@ void cmd_pmrc(Session& s) {
 }
 
 void cmd_asy_prognosis(Session& s) {
+  if (!first_stop_in_reach(s, asymmetric_policy(s.st))) return;
   s.con.line(X(1) + " deco prognosis, asymmetrial! ");
   const Schedule sc = run(s, asymmetric_policy(s.st));
   print_with_leaders(s.con, sc, {2, 7, 2}, dbl(trunc_q(q(s.st.DEPTH) / kAsyAscentRate)));
@@ -244,7 +266,7 @@ void cmd_asy_prognosis(Session& s) {
 void cmd_oc_prognosis(Session& s) { two_passes(s, Member::OxygenCorrected, {}); }
 
 void cmd_accelerated(Session& s) {
-  two_passes(s, Member::Accelerated, {});
+  if (!two_passes(s, Member::Accelerated, {})) return;
   if (s.st.PROGMODE == ProgMode::GradientFactors) oxygen_with_gradient_factors(s, Member::Accelerated);
 }
 
@@ -253,7 +275,7 @@ void cmd_tunnel_work(Session& s) {
   f.aa = ask_tunnel_factor(s.con, " Eingabe A. A. Buehlmann Faktor: ", " 1.1 < AAFAKTOR < 2.0");
   f.nedu_n2 = ask_tunnel_factor(s.con, " Eingabe USN NEDU N2 Faktor: ", " 1.4 < NEDU_N2 < 2.0");
   f.nedu_he = ask_tunnel_factor(s.con, " Eingabe USN NEDU HE Faktor: ", " 1.4 < NEDU_HE < 2.0");
-  two_passes(s, Member::TunnelWork, f);
+  if (!two_passes(s, Member::TunnelWork, f)) return;
   if (s.st.PROGMODE == ProgMode::GradientFactors) oxygen_with_gradient_factors(s, Member::TunnelWork);
 }
 

@@ -6,6 +6,7 @@
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "procedures/saturation.hpp"
+#include "state/depth_limits.hpp"
 
 namespace kelp {
 
@@ -172,6 +173,10 @@ void run_excursion(Session& s) {
 void cmd_sat(Session& s) {
   Console& c = s.con;
   const double depth = s.st.MAXDEPTH;
+  if (!saturation_depth_in_reach(depth)) {
+    c.line(X(1) + " storage depth deeper than " + std::to_string(kDeepestStop) + " m, no saturation procedure!");
+    return;
+  }
   print_mt92(c, depth);
   print_normam15(c, depth);
   c.line(kContinueLine);

@@ -1,5 +1,6 @@
 #include "app/commands/state_file.hpp"
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -24,8 +25,15 @@ void cmd_state_file(Session& s) {
     if (!state_file_name_allowed(typed)) continue;
     const std::filesystem::path path = s.prot_dir() / state_file_name(typed);
     if (write) {
-      if (write_state_file(path, s.st)) return;
-      continue;
+      // Saved, or one line why not; a file saved earlier under the name stays as it was.
+      const StateFileWrite w = write_state_file(path, s.st);
+      if (w.status == StateFileWrite::Status::CannotOpen) continue;
+      if (w.status == StateFileWrite::Status::Unreadable)
+        c.line(" cannot save \"" + path.string() + "\": line " + std::to_string(w.line) +
+               " would not read back; nothing saved");
+      else if (w.status == StateFileWrite::Status::Failed)
+        c.line(" cannot save \"" + path.string() + "\": " + std::strerror(w.error) + "; nothing saved");
+      return;
     }
     const std::optional<std::string> text = read_state_file_creating(path);
     if (!text) continue;

@@ -176,6 +176,12 @@ TEST(CoefficientFileSelection, BrokenFilePrintsOneLineAndChangesNothing) {
         file_of(good, "\n", 6) + coeff_line(7, "4O.00", "0.9000", "0.9000", "0.5", "0.5") + "\n"},
        8, "does not read"},
       {{"He short, CR LF", false, "5", "F05.TXT", file_of(good, "\r\n", 15)}, 17, "is missing"},
+      // Blank columns read as zeros: no half-time, no tissue model.
+      {{"N2 blank columns", true, "11", "F11.TXT", file_of(coeff_line(1, "", "", "", "", ""))}, 2,
+       "does not read"},
+      {{"He zero half-time", false, "6", "F06.TXT",
+        file_of(good, "\n", 4) + coeff_line(5, "0.00", "0.9000", "0.9000", "0.5", "0.5") + "\n"},
+       6, "does not read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sel.name);
