@@ -3,6 +3,12 @@
 // unreadable files), each leaving the state as it was.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -254,6 +260,154 @@ TEST(StateFile, DamagedFileLeavesTheStateAsItWas) {
     EXPECT_EQ(st.DIVETIME, before.DIVETIME) << c.what;
     EXPECT_EQ(st.PAIR, before.PAIR) << c.what;
   }
+}
+
+// The field after `label` on a line of the written start-up state replaced.
+std::string with_field(const std::string& label, int width, const std::string& value) {
+  ProfileState st;
+  program_start(st);
+  std::string text = state_file_text(st);
+  const std::size_t at = text.find(label);
+  text.replace(at + label.size(), static_cast<std::size_t>(width), value);
+  return text;
+}
+
+// Values no prompt accepts (or no writer produces) are refused like a
+// damaged line; the edges the prompts accept are read.
+TEST(StateFile, ValuesOutsideTheirPromptRangesAreRefused) {
+  struct Case {
+    const char* label;
+    int width;
+    const char* value;
+    int bad_line;  // 0: read
+  } cases[] = {
+      {"   AR: ", 6, "  0.00", 2},   // 0.0001 <= AR < 250
+      {"   AR: ", 6, "250.00", 2},
+      {"   AR: ", 6, "  0.01", 0},
+      {" RQ: ", 5, "0.200", 2},      // 0.3 <= RQ <= 2.0
+      {" O2: ", 5, " .000", 2},      // 0 < fO2 <= 1
+      {" He: ", 4, "0.90", 2},       // fHe + fO2 <= 1.00001 (0.209 + 0.9)
+      {"Luftdruck: ", 5, "0.399", 2},  // 0.4 < PAIR <= 1.5
+      {" AMV: ", 4, "99.0", 2},      // 0.5 <= SAC < 99
+      {" VO2: ", 4, "0.20", 2},      // 0.25 <= VO2 <= 4
+      {" GFHI= ", 6, "  0.00", 4},   // 0 < GF high <= 1
+      {" GFLO= ", 6, "  1.01", 4},   // 0 <= GF low <= 1
+      {" GFLO= ", 6, "  0.00", 0},
+      {" LAST STOP= ", 4, " 1.0", 4},  // 1.0 < LS <= 9.0
+      {" LAST STOP= ", 4, " 9.1", 4},
+      {" LAST STOP= ", 4, " 9.0", 0},
+      {" Tiefe: ", 6, "  9E99", 5},  // no depth field holds 9E99
+      {" Tiefe: ", 6, "-20.00", 0},  // D takes negative depths
+  };
+  for (const Case& c : cases) {
+    ProfileState st;
+    program_start(st);
+    const StateFileRead r = read_state_text(with_field(c.label, c.width, c.value), st);
+    if (c.bad_line == 0) {
+      EXPECT_EQ(r.status, StateFileRead::Status::Loaded) << c.label << c.value;
+    } else {
+      EXPECT_EQ(r.status, StateFileRead::Status::Bad) << c.label << c.value;
+      EXPECT_EQ(r.line, c.bad_line) << c.label << c.value;
+    }
+  }
+}
+
+// The refused file through command F: the damaged-file line, and the ascent
+// rate stays the one in force.
+TEST(StateFile, ZeroAscentRateInTheFileIsNotLoaded) {
+  StringSession rig;
+  write_text(rig.home.prot("SLOW    .TXT"), with_field("   AR: ", 6, "  0.00"));
+  const double ar = rig.st().AR;
+  const auto out = rig.run(cmd_state_file, "SLOW\nR\n");
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[3], " cannot load \"" + rig.home.prot("SLOW    .TXT").string() +
+                        "\": line 2 is missing or unreadable; the state is unchanged");
+  EXPECT_EQ(rig.st().AR, ar);
+}
+
+// A state whose fields do not fit (or would read back outside a prompt's
+// range) is not written; a file saved earlier under the name stays.
+TEST(StateFile, WritesOnlyWhatReadsBack) {
+  struct Case {
+    const char* what;
+    void (*change)(ProfileState&);
+    int line;
+  } cases[] = {
+      // K CNS-OT F8.0: "1000000000." needs 11 columns.
+      {"K CNS-OT 1e9", [](ProfileState& st) { st.KCNSOT = 1e9; }, 3},
+      // First stop F4.1: "102.0" needs 5 columns.
+      {"first stop 102 m", [](ProfileState& st) { st.FIRSTSTOP = 102; }, 4},
+      // GF high 0.004 is written as 0.00, which no prompt takes.
+      {"GF high 0.004", [](ProfileState& st) { st.GFHI = 0.004; }, 4},
+      // Depth F6.2: "1000.00" needs 7 columns.
+      {"depth 1000 m", [](ProfileState& st) { st.DEPTH = 1000; }, 5},
+  };
+  for (const Case& c : cases) {
+    test::TempHome home;
+    ProfileState st;
+    program_start(st);
+    const auto path = home.prot("KEEP    .TXT");
+    ASSERT_EQ(write_state_file(path, st).status, StateFileWrite::Status::Saved);
+    const std::string saved = read_file(path);
+    c.change(st);
+    const StateFileWrite w = write_state_file(path, st);
+    EXPECT_EQ(w.status, StateFileWrite::Status::Unreadable) << c.what;
+    EXPECT_EQ(w.line, c.line) << c.what;
+    EXPECT_EQ(read_file(path), saved) << c.what;
+    EXPECT_EQ(names_in(home.path() / "PROT"), std::vector<std::string>{"KEEP    .TXT"}) << c.what;
+  }
+}
+
+// After D 300. 30. the K CNS-OT value does not fit its field: F, DEEP, W
+// says the file is not saved instead of writing asterisks.
+TEST(StateFile, DeepDiveStateIsNotSavedAndSaysSo) {
+  StringSession rig("\nD\n300.\n30.\nF\nDEEP\nW\nQ\n");
+  rig.run();
+  const std::string path = rig.home.prot("DEEP    .TXT").string();
+  EXPECT_TRUE(test::has_line(rig.con.output(), " cannot save \"" + path + "\": line 3 would not read back; nothing saved"))
+      << rig.con.output();
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A write that fails half way (a file-size limit stands in for a full disk):
+// one line, the earlier file as it was, no temporary file left.
+TEST(StateFile, FailedWriteSaysSoAndKeepsTheOldFile) {
+  StringSession rig;
+  rig.run(cmd_state_file, "FULL\nW\n");
+  const auto path = rig.home.prot("FULL    .TXT");
+  const std::string saved = read_file(path);
+  rig.st().CNS = 42;
+
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 100;  // bytes: less than the 22 lines
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto out = rig.run(cmd_state_file, "FULL\nW\n");
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[3], " cannot save \"" + path.string() + "\": " + std::strerror(EFBIG) + "; nothing saved");
+  EXPECT_EQ(read_file(path), saved);
+  EXPECT_EQ(names_in(rig.home.path() / "PROT"), std::vector<std::string>{"FULL    .TXT"});
+}
+
+// A temporary file of a write killed before its rename is removed by a later
+// write once it is older than any write takes; a recent one (a write under
+// way in another run) stays.
+TEST(StateFile, StaleTemporaryFilesAreRemoved) {
+  test::TempHome home;
+  const auto dir = home.path() / "PROT";
+  write_text(dir / ".kelp-state-OLD123", "  - - -\n");
+  write_text(dir / ".kelp-state-NEW123", "  - - -\n");
+  std::filesystem::last_write_time(dir / ".kelp-state-OLD123",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  ProfileState st;
+  program_start(st);
+  ASSERT_EQ(write_state_file(dir / "ST1     .TXT", st).status, StateFileWrite::Status::Saved);
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{".kelp-state-NEW123", "ST1     .TXT"}));
 }
 
 }  // namespace

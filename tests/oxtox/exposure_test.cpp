@@ -117,5 +117,16 @@ TEST(ProtocolAccount, AscentIsChargedAtTheMaximumDepth) {
   EXPECT_EQ(st.CNS, 0.0);  // no decay on an ascent record
 }
 
+// A step typed with a negative time has no square root: the pressure-root-
+// time index keeps its value instead of becoming NaN.
+TEST(ProtocolAccount, NegativeTimeAddsNoPressureRootTime) {
+  ProfileState st = fresh();
+  st.PRT = 32.0;
+  st.DEPTH = -20;
+  st.SEGTIME = -5;
+  account_step(st, StepKind::Dive);
+  EXPECT_EQ(st.PRT, 32.0);
+}
+
 }  // namespace
 }  // namespace kelp::oxtox

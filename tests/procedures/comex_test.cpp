@@ -56,5 +56,18 @@ TEST(ComexSchedule, SaturationConstantAndTotal) {
   EXPECT_NEAR(r.total, 385065.33, 0.01);
 }
 
+
+// The deepest stop is 3 (trunc(0.6 D / 3) + 1): 9603 m for 16000 m, 10203 m
+// for 17000 m. Beyond 9999 m no stop is computed.
+TEST(Comex, StopsBeyondTheDeepestStopAreNotComputed) {
+  EXPECT_TRUE(comex_stops_in_reach(50));
+  EXPECT_TRUE(comex_stops_in_reach(16000));
+  EXPECT_FALSE(comex_stops_in_reach(17000));
+  EXPECT_FALSE(comex_stops_in_reach(9e99));
+  const ComexSchedule r = comex_schedule(6, 9e99, 97, kBounceLambdaScale);
+  EXPECT_TRUE(r.too_deep);
+  EXPECT_TRUE(r.stops.empty());
+  EXPECT_EQ(comex_schedule(6, 16000, 97, kBounceLambdaScale).stops.size(), 3201u);
+}
 }  // namespace
 }  // namespace kelp::procedures

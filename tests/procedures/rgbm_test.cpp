@@ -2,6 +2,8 @@
 // hand calculations, the dive-number prompt and the printed matrix.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "procedures/rgbm.hpp"
 
 namespace kelp::procedures {
@@ -46,5 +48,16 @@ TEST(RgbmMatrix, DeeperDiveBringsTheDepthFactorCloserToOne) {
   }
 }
 
+
+// A maximum depth of -10 m gives P = 0: without a depth difference the
+// bubble term is 0 whatever P, so the first column is CHI1 CHI3.
+//   SI 15: CHI1 = 1 - 0.45 e^-0.25 = 1 - 0.45 * 0.778801 = 0.649540
+//   dive 1: CHI3 = 0.976013, product 0.649540 * 0.976013 = 0.633959
+TEST(RgbmMatrix, NoDepthDifferenceAtZeroPressure) {
+  const RgbmMatrix m = rgbm_matrix(-10, 1);
+  EXPECT_NEAR(m.factor[0][0], 0.633959, 1e-6);
+  for (const auto& row : m.factor)
+    for (double v : row) EXPECT_TRUE(std::isfinite(v));
+}
 }  // namespace
 }  // namespace kelp::procedures

@@ -125,5 +125,20 @@ TEST(SatExcursion, TravelTime) {
   for (const Case& c : cases) EXPECT_EQ(excursion_travel_minutes(c.storage, c.target), c.minutes);
 }
 
+
+// Storage depths beyond 9999 m (or not a number) are not computed; the
+// counts of the schedules stay whole numbers for any finite input.
+TEST(Saturation, StorageDepthsWithinReach) {
+  EXPECT_TRUE(saturation_depth_in_reach(9999));
+  EXPECT_FALSE(saturation_depth_in_reach(10000));
+  EXPECT_FALSE(saturation_depth_in_reach(9e99));
+  EXPECT_FALSE(saturation_depth_in_reach(std::nan("")));
+  // 9999 m: (9999 - 62.5232) / 1.8288 + 49.2 = 5482.5 h, 342 days of 16 h.
+  const Usn2018Schedule s = usn2018_schedule(9999, 3.28083);
+  EXPECT_EQ(s.days, 342);
+  EXPECT_EQ(excursion_travel_minutes(1e300, 0), 1'000'000'000'000'000);
+  EXPECT_EQ(excursion_travel_minutes(0, 1e300), -1'000'000'000'000'000);
+  EXPECT_FALSE(excursion_limits(std::nan("")).shallowest.has_value());
+}
 }  // namespace
 }  // namespace kelp::procedures

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -501,5 +502,68 @@ TEST(Reference, WholeSchedulesMatchTheIndependentCalculation) {
   }
 }
 
+
+// A first stop deeper than 9999 m is not computed: 3 trunc(c / 3) + 3 for
+// the deepest ceiling c, compared before it becomes an integer.
+TEST(FirstStop, DeeperThanTheDeepestStopIsRefused) {
+  struct Case {
+    double deepest;
+    int first;  // -1: refused
+  } cases[] = {
+      {9995.9, 9996},   // 3 * 3331 + 3
+      {9996.0, 9999},   // 3 * 3332 + 3
+      {9999.0, -1},     // 3 * 3333 + 3 = 10002
+      {1e11, -1},       // the trunc no longer fits an int
+      {9e99, -1},
+      {std::numeric_limits<double>::infinity(), -1},
+  };
+  for (const Case& c : cases) {
+    CompArray ceil{};
+    ceil[4] = c.deepest;
+    EXPECT_EQ(first_stop_below(ceil, 3).value_or(-1), c.first) << c.deepest;
+  }
+}
+
+// A dive to 1E11 m: every schedule variant computes no stop and leaves the
+// shared values alone.
+TEST(FirstStop, AbsurdDepthGivesNoSchedule) {
+  ProfileState st;
+  program_start(st);
+  test::soak(st, 1e11, 10);
+  st.FIRSTSTOP = 3;
+  const Policy policies[] = {standard_policy(st),  scenario_policy(st, 2), gradient_factor_policy(st),
+                             pmrc_policy(st),      asymmetric_policy(st),  two_pass_policy(st, Member::OxygenCorrected, 1, {}),
+                             two_pass_policy(st, Member::TunnelWork, 2, {}), oxygen_gf_policy(st, Member::Accelerated),
+                             vgm_policy(st),       numerical_policy(st, 0.01)};
+  for (const Policy& p : policies) {
+    EXPECT_FALSE(first_stop(st, p).has_value());
+    const Schedule sc = run_schedule(st, p);
+    EXPECT_TRUE(sc.too_deep);
+    EXPECT_TRUE(sc.stops.empty());
+    ProfileState after = st;
+    leave_behind(after, sc);
+    EXPECT_EQ(after.FIRSTSTOP, 3);
+    EXPECT_EQ(after.AMIX, st.AMIX);
+  }
+}
+
+// Stop times too long for an int show their safety margins as the largest
+// int (asterisks in the three-digit field), never a wrapped number.
+TEST(Scenario, SafetyMarginOfAnEndlessStop) {
+  EXPECT_EQ(safety_margin(std::numeric_limits<double>::infinity(), 1.15Q), std::numeric_limits<int>::max());
+  EXPECT_EQ(safety_margin(1e300, 1.25Q), std::numeric_limits<int>::max());
+}
+
+// Steps the stepped schedule takes: from the finest the six-decimal prompt
+// holds to one minute.
+TEST(NumericalStep, Band) {
+  struct Case {
+    double dt;
+    bool usable;
+  } cases[] = {{0.000001, true}, {0.01, true}, {1.0, true},     {1e-300, false}, {1e-9, false},
+               {9e-7, false},    {1.01, false}, {700.0, false}, {0.0, false},    {-0.1, false},
+               {std::nan(""), false}};
+  for (const Case& c : cases) EXPECT_EQ(numerical_step_usable(c.dt), c.usable) << c.dt;
+}
 }  // namespace
 }  // namespace kelp::prognosis

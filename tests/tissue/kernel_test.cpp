@@ -63,5 +63,15 @@ TEST(TissueKernel, BuehlmannLimits) {
   EXPECT_EQ(pt, 0.0);
 }
 
+
+// A compartment emptied of inert gas (long on pure oxygen) keeps the N2
+// coefficients instead of 0 / 0.
+TEST(TissueKernel, WeightsOfAnEmptyCompartmentAreTheNitrogenOnes) {
+  EXPECT_EQ(weighted(1.2599, 1.6189, 0.0, 0.0), 1.2599);
+  EXPECT_EQ(weighted(0.5050, 0.4770, 0.0, 0.0), 0.5050);
+  // Tensions of any size keep the plain weighting.
+  EXPECT_DOUBLE_EQ(weighted(1.0, 2.0, 1e-300, 1e-300), 1.5);
+  EXPECT_EQ(weighted(1.0, 2.0, 0.0, 0.5), 2.0);
+}
 }  // namespace
 }  // namespace kelp::tissue
