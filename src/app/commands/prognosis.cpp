@@ -1,5 +1,6 @@
 #include "app/commands/prognosis.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -21,6 +22,9 @@ constexpr quad kMargin15 = 1.15Q, kMargin20 = 1.20Q, kMargin25 = 1.25Q;
 // Stepped schedule: default step and the TTS rounding allowance, min.
 constexpr double kDefaultStep = 0.01;
 constexpr quad kRoundedTtsExtra = 2;
+// Air breaks are whole minutes; one of an endless stop is held here before
+// it becomes an integer (the three-digit field shows asterisks either way).
+constexpr double kLongestAirBreak = 1e15;
 // Tunnel-work factors accepted, both ends included.
 constexpr quad kTunnelFactorMin = 1.1Q, kTunnelFactorMax = 3.0Q;
 
@@ -127,7 +131,7 @@ bool two_passes(Session& s, Member m, const TunnelFactors& f) {
       s.con.line(stop_head(stop.depth, 2, t.depth_word, t.corrected_label) + time);
       if (stop.air_break > 0)
         s.con.line(stop_head(stop.depth, 2, t.depth_word, t.air_break_label) + time + " " + " + AIRBREAK!: " +
-                   I(static_cast<long long>(stop.air_break), 3));
+                   I(static_cast<long long>(std::min(stop.air_break, kLongestAirBreak)), 3));
     }
     const double a = ascent_minutes(s.st);
     s.con.line(tts_line(sc.tts + a, t.tts_w, t.tts_d));
