@@ -157,9 +157,27 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
+// Removes the temporary files of writes that were killed before their
+// rename: hidden names with the temporary prefix, older than a write takes.
+void remove_stale_temporaries(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  const auto stale = std::chrono::minutes(kStaleTemporaryMinutes);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kStateTemporaryPrefix, 0) != 0) continue;
+    std::error_code e;
+    if (!it->is_regular_file(e) || e) continue;
+    const auto modified = it->last_write_time(e);
+    if (!e && now - modified > stale) fs::remove(it->path(), e);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> read_state_file_creating(const std::filesystem::path& path) {
+  remove_stale_temporaries(path.parent_path());
   const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return std::nullopt;
   std::string text;
@@ -224,26 +242,6 @@ StateFileRead read_state_text(std::string_view text, ProfileState& st) {
   return {StateFileRead::Status::Loaded, 0};
 }
 
-namespace {
-
-// Removes the temporary files of writes that were killed before their
-// rename: hidden names with the temporary prefix, older than a write takes.
-void remove_stale_temporaries(const std::filesystem::path& dir) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const auto now = fs::file_time_type::clock::now();
-  const auto stale = std::chrono::minutes(kStaleTemporaryMinutes);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kStateTemporaryPrefix, 0) != 0) continue;
-    std::error_code e;
-    if (!it->is_regular_file(e) || e) continue;
-    const auto modified = it->last_write_time(e);
-    if (!e && now - modified > stale) fs::remove(it->path(), e);
-  }
-}
-
-}  // namespace
 
 StateFileWrite write_state_file(const std::filesystem::path& path, const ProfileState& st) {
   const std::string text = state_file_text(st);

@@ -69,7 +69,7 @@ inline constexpr int kStaleTemporaryMinutes = 10;
 inline constexpr const char* kStateTemporaryPrefix = ".kelp-state-";
 
 // The whole file, or nullopt when it cannot be opened or read. A missing file
-// is created empty.
+// is created empty. Stale temporary files of killed writes are removed first.
 std::optional<std::string> read_state_file_creating(const std::filesystem::path& path);
 
 }  // namespace kelp

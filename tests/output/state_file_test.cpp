@@ -408,6 +408,12 @@ TEST(StateFile, StaleTemporaryFilesAreRemoved) {
   program_start(st);
   ASSERT_EQ(write_state_file(dir / "ST1     .TXT", st).status, StateFileWrite::Status::Saved);
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{".kelp-state-NEW123", "ST1     .TXT"}));
+
+  // Reading sweeps as well.
+  std::filesystem::last_write_time(dir / ".kelp-state-NEW123",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  ASSERT_TRUE(read_state_file_creating(dir / "ST1     .TXT").has_value());
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"ST1     .TXT"});
 }
 
 }  // namespace
