@@ -364,8 +364,8 @@ TEST(StateFile, DeepDiveStateIsNotSavedAndSaysSo) {
   StringSession rig("\nD\n300.\n30.\nF\nDEEP\nW\nQ\n");
   rig.run();
   const std::string path = rig.home.prot("DEEP    .TXT").string();
-  EXPECT_TRUE(test::has_line(rig.con.output(), " cannot save \"" + path + "\": line 3 would not read back; nothing saved"))
-      << rig.con.output();
+  const std::string line = " cannot save \"" + path + "\": line 3 would not read back; nothing saved";
+  EXPECT_TRUE(test::has_line(rig.con.output(), line)) << rig.con.output();
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 

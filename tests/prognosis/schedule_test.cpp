@@ -531,10 +531,16 @@ TEST(FirstStop, AbsurdDepthGivesNoSchedule) {
   program_start(st);
   test::soak(st, 1e11, 10);
   st.FIRSTSTOP = 3;
-  const Policy policies[] = {standard_policy(st),  scenario_policy(st, 2), gradient_factor_policy(st),
-                             pmrc_policy(st),      asymmetric_policy(st),  two_pass_policy(st, Member::OxygenCorrected, 1, {}),
-                             two_pass_policy(st, Member::TunnelWork, 2, {}), oxygen_gf_policy(st, Member::Accelerated),
-                             vgm_policy(st),       numerical_policy(st, 0.01)};
+  const Policy policies[] = {standard_policy(st),
+                             scenario_policy(st, 2),
+                             gradient_factor_policy(st),
+                             pmrc_policy(st),
+                             asymmetric_policy(st),
+                             two_pass_policy(st, Member::OxygenCorrected, 1, {}),
+                             two_pass_policy(st, Member::TunnelWork, 2, {}),
+                             oxygen_gf_policy(st, Member::Accelerated),
+                             vgm_policy(st),
+                             numerical_policy(st, 0.01)};
   for (const Policy& p : policies) {
     EXPECT_FALSE(first_stop(st, p).has_value());
     const Schedule sc = run_schedule(st, p);

@@ -51,7 +51,8 @@ TEST(NumericalStepPrompt, StepsThatCannotMoveTheClockAreAskedAgain) {
 TEST(AbsurdDepth, PrognosesSayTheFirstStopIsOutOfReach) {
   const std::string line = "  first stop deeper than 9999 m, no deco prognosis!";
   for (const char* depth : {"1E11", "1E10", "1E8", "9E99"}) {
-    for (const char* command : {"S", "PMRC", "ASY", "OC", "AD", "TBM\n1.5\n1.5\n1.5", "A\n10.", "GF\n0.8\n0.3\nA\n10."}) {
+    for (const char* command :
+         {"S", "PMRC", "ASY", "OC", "AD", "TBM\n1.5\n1.5\n1.5", "A\n10.", "GF\n0.8\n0.3\nA\n10."}) {
       const std::string out = test::run_script(std::string("\nD\n") + depth + "\n10.\n" + command + "\nQ\n");
       EXPECT_EQ(test::count_lines(out, line), 1) << depth << " " << command;
       EXPECT_EQ(out.find("m stop"), std::string::npos) << depth << " " << command;
