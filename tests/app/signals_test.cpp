@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "app/signals.hpp"
 #include "support/string_session.hpp"
@@ -76,6 +77,18 @@ TEST(Signals, GuardNotesASignalAndWakesAPoll) {
   sigaction(SIGTERM, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
   EXPECT_EQ(pending_signal(), 0);
+}
+
+TEST(Signals, ASecondSignalBeforeTheFirstIsSeenEndsTheProcessAtOnce) {
+  // A computation that does not come back to a read: the second Ctrl-C ends it.
+  EXPECT_EXIT(
+      {
+        SignalGuard guard;
+        raise(SIGINT);
+        raise(SIGINT);
+        std::abort();  // not reached
+      },
+      testing::ExitedWithCode(128 + SIGINT), "");
 }
 
 }  // namespace
