@@ -1,5 +1,7 @@
 // kelp: the interactive decompression calculator. Parses the command line,
-// finds the data directory, and runs the command loop on the terminal.
+// finds the data directory, and runs the command loop on the terminal. The
+// exit status is 0, 2 for a usage error or no data directory, and 128 + n
+// when signal n ended the run.
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
@@ -8,6 +10,7 @@
 #include "app/command_loop.hpp"
 #include "app/options.hpp"
 #include "app/session.hpp"
+#include "app/signals.hpp"
 #include "app/terminal_console.hpp"
 #include "output/plot_window.hpp"
 
@@ -32,12 +35,18 @@ int main(int argc, char** argv) {
     std::cout << "kelp " << build_tag() << "\n";
     return 0;
   }
-  const std::filesystem::path home = data_directory(opt, [](const char* n) -> const char* { return std::getenv(n); });
+  const std::optional<std::filesystem::path> home =
+      data_directory(opt, [](const char* n) -> const char* { return std::getenv(n); });
+  if (!home) {
+    std::cerr << kNoDataDirectory << "\n";
+    return 2;
+  }
   std::error_code ec;
-  std::filesystem::create_directories(home / "PROT", ec);
+  std::filesystem::create_directories(*home / "PROT", ec);
 
+  SignalGuard signals;
   TerminalConsole console;
-  Session session(console, home);
+  Session session(console, *home);
   session.plot_window = display_present(session.env);
   return run_kelp(session);
 }

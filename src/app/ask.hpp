@@ -1,7 +1,10 @@
 // Asking for a number: the prompt is printed, one line is read as a fixed
 // field, and the prompt is repeated without any message while the line does
 // not read or the value is refused. A value read is stored into the field at
-// once, so a refused value stays there until an accepted one is typed.
+// once, so a refused value stays there until an accepted one is typed. When
+// a person types at a terminal and a number without a decimal point is
+// scaled by the field's implied decimals, a note says how it was read
+// (Console::note; the text window is unchanged).
 #pragma once
 
 #include <functional>

@@ -54,6 +54,12 @@ int run_kelp(Session& s) {
     // The end of input ends the run as the exit command does.
     s.con.line();
     cmd_quit(s);
+  } catch (const Interrupted& i) {
+    // A signal ends it without the farewell, but with the closing record.
+    s.con.line();
+    close_run(s);
+    s.con.flush();
+    return kSignalStatusBase + i.signo;
   }
   s.con.flush();
   return 0;

@@ -7,8 +7,11 @@
 
 namespace kelp {
 
-// Runs KELP on the session until Q/EX or the end of input; returns the exit
-// status (0).
+// Exit status of a run ended by signal n: 128 + n, as a shell reports it.
+inline constexpr int kSignalStatusBase = 128;
+
+// Runs KELP on the session until Q/EX, the end of input or a signal (see
+// Console::pending_signal); returns the exit status: 0, or 128 + the signal.
 int run_kelp(Session& s);
 
 // The start-up sequence after program start (first run) or after CLR:

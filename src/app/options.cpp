@@ -28,12 +28,21 @@ Options parse_options(const std::vector<std::string>& args) {
   return o;
 }
 
-std::filesystem::path data_directory(const Options& opt, const char* (*env)(const char*)) {
+const char* const kNoDataDirectory =
+    "kelp: no data directory: HOME is not set; give one with --home DIR or KELP_HOME";
+
+std::optional<std::filesystem::path> data_directory(const Options& opt, const char* (*env)(const char*)) {
+  auto set = [env](const char* name) -> const char* {
+    const char* v = env(name);
+    return v != nullptr && *v != '\0' ? v : nullptr;
+  };
   if (opt.home) return *opt.home;
-  if (const char* h = env("KELP_HOME"); h != nullptr && *h != '\0') return h;
-  if (const char* x = env("XDG_DATA_HOME"); x != nullptr && *x != '\0') return std::filesystem::path(x) / "kelp";
-  const char* home = env("HOME");
-  return std::filesystem::path(home != nullptr && *home != '\0' ? home : ".") / ".local" / "share" / "kelp";
+  if (const char* h = set("KELP_HOME")) return h;
+  // A relative XDG_DATA_HOME is invalid and is ignored.
+  if (const char* x = set("XDG_DATA_HOME"); x != nullptr && std::filesystem::path(x).is_absolute())
+    return std::filesystem::path(x) / "kelp";
+  if (const char* home = set("HOME")) return std::filesystem::path(home) / ".local" / "share" / "kelp";
+  return std::nullopt;
 }
 
 }  // namespace kelp

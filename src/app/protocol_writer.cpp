@@ -16,6 +16,21 @@ oxtox::StepKind step_kind(char code) {
   }
 }
 
+// Reports the first protocol write that failed, once per run.
+void report_failure(Session& s) {
+  const std::string why = s.protocol.take_failure();
+  if (!why.empty())
+    s.warn("kelp: cannot write the protocol file " + s.protocol_path().string() + ": " + why +
+           "; later records may be missing");
+}
+
+void write_header(Session& s, const std::string& comment) {
+  s.protocol.append(protocol_date_line(s.local_time()));
+  s.protocol.append(protocol_comment_line(comment));
+  s.protocol.append(kProtocolColumnHeader);
+  report_failure(s);
+}
+
 // Opens the file, asks for the comment and writes the three header lines.
 void run_header(Session& s) {
   if (!s.protocol.open(s.protocol_path())) {
@@ -24,16 +39,15 @@ void run_header(Session& s) {
   }
   s.con.prompt("   Comment:  ");
   std::string comment;
-  bool ended = false;
   try {
     comment = s.con.read_line();
-  } catch (const EndOfInput&) {
-    ended = true;  // the header is still written; the run then ends
+  } catch (...) {
+    // The end of input or a signal: the header is still written; the run
+    // then ends.
+    write_header(s, comment);
+    throw;
   }
-  s.protocol.append(protocol_date_line(s.local_time()));
-  s.protocol.append(protocol_comment_line(comment));
-  s.protocol.append(kProtocolColumnHeader);
-  if (ended) throw EndOfInput{};
+  write_header(s, comment);
 }
 
 }  // namespace
@@ -46,6 +60,12 @@ void protocol_notify(Session& s, char code) {
   }
   const double gas = oxtox::account_step(s.st, step_kind(code));
   if (s.protocol.open(s.protocol_path())) s.protocol.append(protocol_record(s.st, code, gas));
+  report_failure(s);
+}
+
+void protocol_close(Session& s) {
+  s.protocol.close();
+  report_failure(s);
 }
 
 }  // namespace kelp

@@ -1,7 +1,8 @@
 // The protocol writer the commands call for every profile step and at the
 // start and end of a run: 'S' opens PROTOCOL.TXT, asks for the comment and
 // writes the run header; 'D', 'E', 'A' and 'X' advance the oxygen accounts of
-// the step (oxtox/exposure.hpp) and append its record.
+// the step (oxtox/exposure.hpp) and append its record. The first write that
+// does not reach the file is reported once (Session::warn); the run goes on.
 #pragma once
 
 #include "app/session.hpp"
@@ -9,5 +10,7 @@
 namespace kelp {
 
 void protocol_notify(Session& s, char code);
+// Closes the protocol at the end of the run.
+void protocol_close(Session& s);
 
 }  // namespace kelp

@@ -5,18 +5,69 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include <editline/readline.h>
 
+#include "app/signals.hpp"
+
 namespace kelp {
 
-TerminalConsole::TerminalConsole() : interactive_(isatty(STDIN_FILENO) != 0) {}
+namespace {
+
+// Waits until stdin has something to read or a signal has come, at most
+// timeout_ms (-1: no limit).
+enum class Ready { Input, Signal, Timeout };
+
+Ready wait_stdin(int timeout_ms) {
+  for (;;) {
+    if (pending_signal() != 0) return Ready::Signal;
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+    const int r = poll(p, signal_wake_fd() >= 0 ? 2 : 1, timeout_ms);
+    if (r < 0 && errno == EINTR) continue;
+    if (pending_signal() != 0) return Ready::Signal;
+    if (r == 0) return Ready::Timeout;
+    return Ready::Input;  // readable, hung up, or an error the read will see
+  }
+}
+
+// One byte for libedit: from stdin, or the end of input when a signal asks
+// the run to end (readline then returns, and the console raises Interrupted).
+int getc_or_signal(FILE*) {
+  for (;;) {
+    if (wait_stdin(-1) == Ready::Signal) return EOF;
+    unsigned char ch = 0;
+    const ssize_t n = read(STDIN_FILENO, &ch, 1);
+    if (n == 1) return ch;
+    if (n < 0 && errno == EINTR) continue;
+    return EOF;
+  }
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole()
+    : keyboard_(isatty(STDIN_FILENO) != 0), editing_(keyboard_ && isatty(STDOUT_FILENO) != 0) {
+  pending_signal = kelp::pending_signal;
+  typed_at_terminal = keyboard_;
+  notes = [](const std::string& text) { std::cerr << text << std::endl; };
+  if (editing_) {
+    // The signals are ours (signals.hpp): libedit must neither catch them
+    // nor pass them on to the process group.
+    rl_catch_signals = 0;
+    rl_getc_function = getc_or_signal;
+  }
+}
 
 TerminalConsole::~TerminalConsole() { flush(); }
+
+void TerminalConsole::put(std::string_view text) {
+  if (!out_ok_ || text.empty()) return;
+  std::cout << text;
+  if (!std::cout) out_ok_ = false;  // stdout is gone (EPIPE): stay quiet from now on
+}
 
 void TerminalConsole::write(std::string_view text) {
   std::size_t nl = text.rfind('\n');
@@ -24,16 +75,17 @@ void TerminalConsole::write(std::string_view text) {
     pending_ += text;
     return;
   }
-  std::cout << pending_ << text.substr(0, nl + 1);
+  put(pending_);
+  put(text.substr(0, nl + 1));
   pending_.assign(text.substr(nl + 1));
 }
 
 void TerminalConsole::flush() {
-  if (!interactive_) {
-    std::cout << pending_;
+  if (!editing_) {
+    put(pending_);
     pending_.clear();
   }
-  std::cout.flush();
+  if (out_ok_ && !std::cout.flush()) out_ok_ = false;
 }
 
 namespace {
@@ -68,25 +120,46 @@ constexpr int kIdleIntervalMs = 20;
 }  // namespace
 
 bool TerminalConsole::wait_for_input(const std::function<bool()>& idle) {
-  if (!interactive_) return true;
+  if (!keyboard_) return true;
   flush();
   KeyWaitMode mode;
   for (;;) {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    const int r = poll(&p, 1, kIdleIntervalMs);
-    if (r > 0 || (r < 0 && errno != EINTR)) return true;
+    // On a signal the read that follows raises Interrupted.
+    if (wait_stdin(kIdleIntervalMs) != Ready::Timeout) return true;
     if (!idle()) return false;
   }
 }
 
+std::optional<std::string> TerminalConsole::read_plain() {
+  for (;;) {
+    const std::size_t nl = in_buf_.find('\n');
+    if (nl != std::string::npos) {
+      std::string l = in_buf_.substr(0, nl);
+      in_buf_.erase(0, nl + 1);
+      return l;
+    }
+    if (in_end_) {
+      if (in_buf_.empty()) return std::nullopt;
+      std::string l;
+      l.swap(in_buf_);
+      return l;
+    }
+    if (wait_stdin(-1) == Ready::Signal) return std::nullopt;
+    char buf[4096];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) in_buf_.append(buf, static_cast<std::size_t>(n));
+    else if (n == 0 || errno != EINTR) in_end_ = true;
+  }
+}
+
 std::optional<std::string> TerminalConsole::read_raw() {
-  if (interactive_) {
-    std::cout.flush();
+  if (editing_) {
+    if (out_ok_) std::cout.flush();
     std::string prompt;
     prompt.swap(pending_);
     char* l = readline(prompt.c_str());
     if (l == nullptr) {
-      std::cout << "\n";
+      put("\n");
       return std::nullopt;
     }
     std::string s(l);
@@ -94,12 +167,10 @@ std::optional<std::string> TerminalConsole::read_raw() {
     if (!s.empty()) add_history(s.c_str());
     return s;
   }
-  std::cout << pending_;
-  pending_.clear();
-  std::cout.flush();
-  std::string s;
-  if (!std::getline(std::cin, s)) return std::nullopt;
-  return s;
+  // The prompt goes to stdout also when stdin is a terminal and stdout is
+  // not (libedit would not show it there).
+  flush();
+  return read_plain();
 }
 
 }  // namespace kelp

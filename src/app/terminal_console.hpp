@@ -1,6 +1,10 @@
 // The terminal as text window: stdout for output, stdin for lines. When stdin
-// is a terminal, lines are read with libedit (line editing, history for the
-// run); otherwise plain lines are read and prompts are still printed.
+// and stdout are both terminals, lines are read with libedit (line editing,
+// history for the run). Otherwise lines are read plainly and every prompt is
+// written to stdout, so that `kelp | tee run.log` shows the prompts and the
+// log holds them. A read also ends when a signal asks the run to end
+// (signals.hpp). Once stdout cannot be written (its reader went away) the
+// text window goes quiet and the run goes on.
 #pragma once
 
 #include <string>
@@ -24,10 +28,18 @@ class TerminalConsole : public Console {
   std::optional<std::string> read_raw() override;
 
  private:
-  bool interactive_;
+  void put(std::string_view text);
+  std::optional<std::string> read_plain();
+
+  bool keyboard_;  // stdin is a terminal
+  bool editing_;   // libedit: stdin and stdout are terminals
+  bool out_ok_ = true;
   // Text after the last line end: with libedit it is handed to readline as
   // the prompt, so that editing redraws it.
   std::string pending_;
+  // Bytes read from stdin after the last line handed out (plain reading).
+  std::string in_buf_;
+  bool in_end_ = false;
 };
 
 }  // namespace kelp

@@ -4,6 +4,9 @@ namespace kelp {
 
 std::string Console::read_line() {
   std::optional<std::string> l = read_raw();
+  if (pending_signal) {
+    if (const int signo = pending_signal(); signo != 0) throw Interrupted{signo};
+  }
   if (!l) throw EndOfInput{};
   if (!l->empty() && l->back() == '\r') l->pop_back();
   return *l;

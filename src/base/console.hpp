@@ -2,7 +2,8 @@
 // runs through this interface, so the whole command loop also runs against
 // strings (StringConsole) in tests; the terminal implementation lives in
 // terminal_console.hpp. End of input at any read raises EndOfInput, which the
-// command loop turns into the regular program end.
+// command loop turns into the regular program end; a signal that asks the
+// run to end raises Interrupted at the read, and the loop closes the run.
 #pragma once
 
 #include <deque>
@@ -15,6 +16,11 @@ namespace kelp {
 
 // Thrown by Console::read_line when no more input will come.
 struct EndOfInput {};
+// Thrown by Console::read_line when a signal (SIGINT, SIGTERM, SIGHUP) asks
+// the run to end.
+struct Interrupted {
+  int signo;
+};
 
 class Console {
  public:
@@ -31,7 +37,7 @@ class Console {
     flush();
   }
   // Reads one line (without its line end; a trailing CR is dropped).
-  // Throws EndOfInput at the end of input.
+  // Throws EndOfInput at the end of input, Interrupted when a signal has come.
   std::string read_line();
   // "Wait for Enter": reads one line and ignores it.
   void wait_enter() { (void)read_line(); }
@@ -46,6 +52,18 @@ class Console {
 
   virtual void write(std::string_view text) = 0;
   virtual void flush() {}
+
+  // The signal that asks the run to end, 0 when none (no signals by default).
+  std::function<int()> pending_signal;
+  // The answers are typed by a person at a terminal (not a script or a pipe).
+  bool typed_at_terminal = false;
+  // Notes for that person about how an answer was read; they stay out of the
+  // text window (stderr for the terminal). Unset: no notes.
+  std::function<void(const std::string&)> notes;
+  // Writes a note when the answers are typed at a terminal.
+  void note(const std::string& text) {
+    if (typed_at_terminal && notes) notes(text);
+  }
 
  protected:
   // One raw line, or nullopt at the end of input.

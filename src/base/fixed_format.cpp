@@ -86,6 +86,7 @@ std::string FieldReader::text(int w) {
 // the decimal point placed (typed, or implied d digits from the right) and an
 // optional exponent. Returns nullopt for anything that is not a number.
 std::optional<std::string> FieldReader::numeric_text(int w, int d, bool integer) {
+  scaled_.reset();
   std::string_view raw = take(w);
   std::string f;
   for (char c : raw)
@@ -109,6 +110,7 @@ std::optional<std::string> FieldReader::numeric_text(int w, int d, bool integer)
       break;
     }
   }
+  const std::size_t mantissa_end = i;
   std::string exponent;
   if (i < f.size()) {
     if (integer) return std::nullopt;
@@ -131,6 +133,7 @@ std::optional<std::string> FieldReader::numeric_text(int w, int d, bool integer)
     return std::nullopt;
   }
   if (!point) {
+    if (d > 0) scaled_ = Scaled{f, f.substr(0, mantissa_end) + "." + f.substr(mantissa_end)};
     if (digits.size() < static_cast<std::size_t>(d))
       digits.insert(0, static_cast<std::size_t>(d) - digits.size(), '0');
     point_at = digits.size() - static_cast<std::size_t>(d);

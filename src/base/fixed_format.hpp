@@ -51,12 +51,21 @@ class FieldReader {
   // Skips n columns (a literal or an ignored field).
   void skip(int n);
 
+  // A real field typed without a decimal point whose last d digits became
+  // decimals (d > 0): its text as typed, blanks dropped ("21"), and the same
+  // with the point typed ("21."). Describes the last real field read.
+  struct Scaled {
+    std::string typed, with_point;
+  };
+  const std::optional<Scaled>& scaled() const { return scaled_; }
+
  private:
   std::string_view take(int w);
   std::optional<std::string> numeric_text(int w, int d, bool integer);
 
   std::string_view line_;
   std::size_t pos_ = 0;
+  std::optional<Scaled> scaled_;
 };
 
 // One numeric field read from the start of a line (the common prompt case).

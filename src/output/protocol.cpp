@@ -1,6 +1,8 @@
 #include "output/protocol.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "base/fixed_format.hpp"
 
@@ -15,16 +17,34 @@ bool ProtocolFile::open(const std::filesystem::path& path) {
   return f_ != nullptr;
 }
 
-void ProtocolFile::append(const std::string& line) {
-  if (f_ == nullptr) return;
-  std::fputs(line.c_str(), f_);
-  std::fputc('\n', f_);
-  std::fflush(f_);
+bool ProtocolFile::append(const std::string& line) {
+  if (f_ == nullptr) return false;
+  errno = 0;
+  const bool ok = std::fputs(line.c_str(), f_) >= 0 && std::fputc('\n', f_) != EOF && std::fflush(f_) == 0;
+  if (!ok) {
+    failed(errno);
+    std::clearerr(f_);
+  }
+  return ok;
 }
 
-void ProtocolFile::close() {
-  if (f_ != nullptr) std::fclose(f_);
+bool ProtocolFile::close() {
+  if (f_ == nullptr) return true;
+  errno = 0;
+  const bool ok = std::fclose(f_) == 0;
   f_ = nullptr;
+  if (!ok) failed(errno);
+  return ok;
+}
+
+void ProtocolFile::failed(int err) {
+  if (failure_.empty()) failure_ = err != 0 ? std::strerror(err) : "write error";
+}
+
+std::string ProtocolFile::take_failure() {
+  if (failure_taken_) return {};
+  if (!failure_.empty()) failure_taken_ = true;
+  return failure_;
 }
 
 std::string protocol_record(const ProfileState& st, char code, double gas) {

@@ -13,7 +13,8 @@
 
 namespace kelp {
 
-// The open protocol file. Appends, flushes after every line.
+// The open protocol file. Appends, flushes after every line. A write that
+// fails (a full disk) is remembered, so that it can be reported once.
 class ProtocolFile {
  public:
   ProtocolFile() = default;
@@ -25,11 +26,20 @@ class ProtocolFile {
   // already was).
   bool open(const std::filesystem::path& path);
   bool is_open() const { return f_ != nullptr; }
-  void append(const std::string& line);
-  void close();
+  // Appends the line and flushes it; false when it did not reach the file.
+  bool append(const std::string& line);
+  // Closes the file; false when the last bytes did not reach the file.
+  bool close();
+  // Why the first failed write failed (the system's words), handed out once:
+  // empty before a write failed and after it was taken.
+  std::string take_failure();
 
  private:
+  void failed(int err);
+
   std::FILE* f_ = nullptr;
+  std::string failure_;
+  bool failure_taken_ = false;
 };
 
 // The record line of one step, fixed columns: the operation code, depth,

@@ -132,10 +132,16 @@ TEST(PlotWindowEndToEnd, ShowsTheWindowUnderXvfbAndReturnsAfterEnter) {
   EXPECT_EQ(prompts, 2u) << text;
   EXPECT_NE(text.find("See you later alligator"), std::string::npos);
 #ifdef KELP_HAVE_SDL2
-  // The picture went to the window: no line names the file.
-  EXPECT_EQ(text.find("plot saved as"), std::string::npos) << text;
+  // The picture went to the window; the text window names the file and
+  // says how to go on.
+  EXPECT_NE(text.find(" plot saved as " + home.prot("PLOT.PNG").string() +
+                      ", continue with: ENTER or close the window\n"),
+            std::string::npos)
+      << text;
 #else
-  EXPECT_NE(text.find("plot saved as"), std::string::npos) << text;
+  EXPECT_NE(text.find(" plot saved as " + home.prot("PLOT.PNG").string() + ", continue with: ENTER\n"),
+            std::string::npos)
+      << text;
 #endif
   EXPECT_TRUE(test::Png(home.prot("PLOT.PNG")).ok());
 }

@@ -7,13 +7,14 @@ namespace kelp {
 
 namespace {
 
-// Shows the picture in a window until Enter (or the window is closed); false
-// when no window could be made.
-bool show_in_window(Session& s, PlotCanvas& g, const std::string& title) {
+// Shows the picture in a window until Enter (or the window is closed), with
+// the line `named` in the text window; false when no window could be made.
+bool show_in_window(Session& s, PlotCanvas& g, const std::string& title, const std::string& named) {
   std::string why;
   const std::unique_ptr<PlotWindow> w = s.plot_modules.open_window(g.image(), title, video_driver(s.env), why);
   if (w == nullptr) return false;
   w->paint();
+  s.con.line(named + ", continue with: ENTER or close the window");
   if (s.con.wait_for_input([&w] { return w->pump(); })) s.con.wait_enter();
   return true;
 }
@@ -37,9 +38,9 @@ void present_plot(Session& s, PlotCanvas& g, const std::string& file_name, const
   const std::filesystem::path path = s.prot_dir() / file_name;
   const bool saved = g.save_png(path);
   if (!saved) s.warn("kelp: cannot write " + path.string());
-  if (s.plot_window && show_in_window(s, g, title)) return;
-  s.con.line((saved ? " plot saved as " : " plot NOT saved, cannot write ") + path.string() +
-             ", continue with: ENTER");
+  const std::string named = (saved ? " plot saved as " : " plot NOT saved, cannot write ") + path.string();
+  if (s.plot_window && show_in_window(s, g, title, named)) return;
+  s.con.line(named + ", continue with: ENTER");
   s.con.wait_enter();
 }
 

@@ -1,7 +1,8 @@
 // The plot commands P (compartment plot), %P (percent plot) and HM (heat
 // map): draw the picture of the tissue state, save it as a PNG in
-// <home>/PROT/, show it in a window when a display is present (otherwise
-// name the file), wait for Enter and leave graphics mode. The canvas and the
+// <home>/PROT/, name the file in the text window, show the picture in a
+// window when a display is present, wait for Enter (or the window closing)
+// and leave graphics mode. The canvas and the
 // window come from the plot modules, loaded the first time a plot is drawn.
 #pragma once
 

@@ -21,14 +21,18 @@ constexpr double kBallParkGACC = 10;   // m/s**2
 
 }  // namespace
 
+void close_run(Session& s) {
+  s.st.DEPTH = s.st.SEGTIME = s.st.DIVETIME = 0;
+  protocol_notify(s, 'X');
+  protocol_close(s);
+  s.ended = true;
+}
+
 void cmd_quit(Session& s) {
   s.con.line(kFarewell1);
   s.con.line();
   s.con.line(kFarewell2);
-  s.st.DEPTH = s.st.SEGTIME = s.st.DIVETIME = 0;
-  protocol_notify(s, 'X');
-  s.protocol.close();
-  s.ended = true;
+  close_run(s);
 }
 
 void cmd_clear(Session& s) {

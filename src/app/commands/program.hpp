@@ -9,6 +9,9 @@
 namespace kelp {
 
 void cmd_quit(Session& s);                  // Q, EX
+// The end of every run (Q, end of input, a signal): the profile position
+// zeroed, the closing X record written, the protocol closed.
+void close_run(Session& s);
 void cmd_clear(Session& s);                 // CLR
 void cmd_buehlmann_correction(Session& s);  // B
 void cmd_ball_park(Session& s);             // BP

@@ -1,13 +1,24 @@
 #include "app/commands/state_file.hpp"
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <string>
 
 #include "base/fixed_format.hpp"
 #include "output/state_file.hpp"
 
 namespace kelp {
+
+namespace {
+
+bool names_the_protocol(const Session& s, const std::filesystem::path& path) {
+  std::error_code ec;
+  return path == s.protocol_path() || std::filesystem::equivalent(path, s.protocol_path(), ec);
+}
+
+}  // namespace
 
 void cmd_state_file(Session& s) {
   Console& c = s.con;
@@ -24,6 +35,9 @@ void cmd_state_file(Session& s) {
     // a file that cannot be opened.
     if (!state_file_name_allowed(typed)) continue;
     const std::filesystem::path path = s.prot_dir() / state_file_name(typed);
+    // Nor may it name the running protocol (PROTOCOL, PROTOCOL.TXT: eight
+    // characters count), which is only ever appended to.
+    if (names_the_protocol(s, path)) continue;
     if (write) {
       // Saved, or one line why not; a file saved earlier under the name stays as it was.
       const StateFileWrite w = write_state_file(path, s.st);

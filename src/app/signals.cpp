@@ -1,0 +1,85 @@
+#include "app/signals.hpp"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kelp {
+
+namespace {
+
+// Handler state: a signal handler can reach nothing else. Written once by
+// the guard before the handlers are installed, then only read by them.
+volatile std::sig_atomic_t g_pending = 0;
+int g_wake[2] = {-1, -1};
+termios g_saved_tty{};
+bool g_have_tty = false;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_old[3];
+struct sigaction g_old_pipe;
+
+extern "C" void note_signal(int signo) {
+  const int saved_errno = errno;
+  if (g_pending != 0) {
+    // The first one was not picked up (a long computation): end now.
+    if (g_have_tty) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_tty);
+    _exit(128 + signo);
+  }
+  g_pending = signo;
+  if (g_wake[1] >= 0) {
+    const char byte = 1;
+    (void)!write(g_wake[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+}  // namespace
+
+SignalGuard::SignalGuard() {
+  g_pending = 0;
+  if (pipe(g_wake) == 0) {
+    for (int fd : g_wake) {
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+  } else {
+    g_wake[0] = g_wake[1] = -1;
+  }
+  g_have_tty = isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &g_saved_tty) == 0;
+
+  struct sigaction sa {};
+  sa.sa_handler = note_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int s : kEndingSignals) sigaddset(&sa.sa_mask, s);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns with EINTR
+  for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &sa, &g_old[i]);
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &g_old_pipe);
+}
+
+SignalGuard::~SignalGuard() {
+  for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &g_old[i], nullptr);
+  sigaction(SIGPIPE, &g_old_pipe, nullptr);
+  if (g_pending != 0) restore_terminal();
+  for (int& fd : g_wake) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  g_pending = 0;
+}
+
+void SignalGuard::restore_terminal() {
+  if (g_have_tty) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_tty);
+}
+
+int pending_signal() { return g_pending; }
+
+int signal_wake_fd() { return g_wake[0]; }
+
+}  // namespace kelp

@@ -1,0 +1,36 @@
+// The signals that end a run from outside (SIGINT, SIGTERM, SIGHUP) and the
+// one that must not end it (SIGPIPE, ignored: a reader that went away only
+// stops the text window). The handler notes the signal and wakes the
+// console through a pipe, nothing more; the console sees the note at its
+// read and raises Interrupted, and the command loop writes the closing
+// protocol record outside the handler. A second signal before that ends the
+// process at once, after putting the terminal back as it was.
+// One SignalGuard lives in main for the whole run (handlers are process-wide).
+#pragma once
+
+#include <csignal>
+
+namespace kelp {
+
+class SignalGuard {
+ public:
+  // Installs the handlers, ignores SIGPIPE and remembers the terminal mode
+  // of stdin when it is a terminal.
+  SignalGuard();
+  // Puts the old dispositions back, and the terminal mode when a signal
+  // ended the run.
+  ~SignalGuard();
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+
+  // The terminal mode of stdin as it was at start (no-op without one).
+  static void restore_terminal();
+};
+
+// The signal that asks the run to end, 0 when none has come.
+int pending_signal();
+// A descriptor that becomes readable when a signal has come, for poll()
+// beside stdin; -1 without a SignalGuard.
+int signal_wake_fd();
+
+}  // namespace kelp
