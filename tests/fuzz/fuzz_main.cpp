@@ -35,6 +35,8 @@
 #include <vector>
 
 #include "fuzz/session_fuzz.hpp"
+#include "app/command_table.hpp"
+#include "base/fixed_format.hpp"
 #include "output/plot_modules.hpp"
 
 #ifndef KELP_FUZZ_CRASH_DIR
@@ -156,7 +158,16 @@ Verdict hang_verdict(const FuzzCase& c, std::uint64_t line, double timeout) {
   v.kind = Verdict::Kind::Hang;
   v.detail = "still running after " + std::to_string(timeout) + " s; last line read: " + one_line(last.substr(0, 60)) +
              " (line " + std::to_string(line + 1) + ")";
-  v.signature = "hang: after \"" + one_line(last.substr(0, 40)) + "\"";
+  // The command being run: the last typed line before it that names one.
+  std::string cmd = "start-up";
+  for (std::size_t i = std::min<std::size_t>(line + 1, c.lines.size()); i-- > 1;) {
+    const std::string& l = c.lines[i];
+    if (l.size() <= 4 && kelp::match_command(kelp::pad(l, 4)) != nullptr) {
+      cmd = l;
+      break;
+    }
+  }
+  v.signature = "hang: in command " + one_line(cmd);
   return v;
 }
 
@@ -417,11 +428,12 @@ void Supervisor::handle(const Failure& f) {
   const FuzzCase original = generate_case(o_.seed, f.index, o_.grammar);
   const bool hang = f.verdict.kind == Verdict::Kind::Hang;
   auto still_fails = [&](const FuzzCase& c) {
+    if (g_interrupted != 0) return false;  // stopping: keep what was found so far
     const Verdict v = run_in_child(c);
     return hang ? v.kind == Verdict::Kind::Hang : v.signature == sig;
   };
   // A hang costs the whole time bound per attempt: fewer attempts.
-  const FuzzCase small = minimise(original, still_fails, hang ? std::min(o_.minimise_tries, 40) : o_.minimise_tries);
+  const FuzzCase small = minimise(original, still_fails, hang ? std::min(o_.minimise_tries, 25) : o_.minimise_tries);
   const std::string header = "failure: " + std::string(kind_name(f.verdict.kind)) + "\nsignature: " + sig +
                              "\ndetail: " + f.verdict.detail + "\nfound: seed " + std::to_string(o_.seed) +
                              " session " + std::to_string(f.index) + "\nreplay: kelp_fuzz --replay <this file>\n";

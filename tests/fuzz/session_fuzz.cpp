@@ -371,13 +371,15 @@ std::optional<std::string> nan_or_inf_line(const std::string& printed, const std
     std::string low = l;
     for (char& ch : low) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (low.find("nan") == std::string::npos && low.find("inf") == std::string::npos) continue;
-    // The F dialogue repeats the typed name: " " + 8 characters + 5 blanks + length.
-    bool echo = false;
-    for (const std::string& t : typed)
-      echo = echo || l == " " + pad(t, 8) + X(5) + I(static_cast<long long>(t.size()), 5);
-    if (echo) continue;
+    // The F dialogue repeats the typed name (" " + 8 characters + 5 blanks +
+    // length), after its prompts on the same line.
+    std::string shown = l;
+    for (const std::string& t : typed) {
+      const std::string echo = " " + pad(t, 8) + X(5) + I(static_cast<long long>(t.size()), 5);
+      for (std::size_t at = shown.find(echo); at != std::string::npos; at = shown.find(echo)) shown.erase(at, echo.size());
+    }
+    for (char& ch : shown) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     // A quoted file name in a message is the typed name as well.
-    std::string shown = low;
     for (std::size_t q = shown.find('"'); q != std::string::npos; q = shown.find('"', q)) {
       const std::size_t e = shown.find('"', q + 1);
       if (e == std::string::npos) break;
