@@ -193,7 +193,8 @@ void write_all(int fd, const std::string& s) {
   signal(SIGINT, SIG_IGN);
 #ifndef __SANITIZE_ADDRESS__
   // Without the sanitizer's own ceiling, the address space is the limit.
-  rlimit lim{std::rlim_t{3} << 30, std::rlim_t{3} << 30};
+  const rlim_t limit = rlim_t{3} << 30;
+  rlimit lim{limit, limit};
   setrlimit(RLIMIT_AS, &lim);
 #endif
   for (std::uint64_t idx = first; end == 0 || idx < end; idx += stride) {

@@ -439,8 +439,15 @@ Verdict run_case(const FuzzCase& c, const fs::path& work_dir, const LineHook& on
   if (out != nullptr) *out = printed;
 
   if (!v.failed()) {
-    if (const auto bad = nan_or_inf_line(printed, c.lines))
-      v = {Verdict::Kind::NanInf, *bad, "nan-inf: " + line_signature(*bad)};
+    if (const auto bad = nan_or_inf_line(printed, c.lines)) {
+      // Named by the label in front of the first bad number: a line that
+      // repeats a text as often as the data asks still gives one name.
+      std::size_t at = std::string::npos;
+      for (const char* w : {"NaN", "Inf", "-Inf"}) at = std::min(at, bad->find(w));
+      std::string label = line_signature(bad->substr(0, at).substr(at > 40 && at != std::string::npos ? at - 40 : 0));
+      if (label.empty()) label = line_signature(*bad);
+      v = {Verdict::Kind::NanInf, *bad, "nan-inf: " + label};
+    }
   }
   if (!v.failed()) {
     const std::string last = last_line(read_all(home / "PROT" / "PROTOCOL.TXT"));
