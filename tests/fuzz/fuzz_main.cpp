@@ -66,7 +66,7 @@ struct Options {
   int jobs = 1;
   std::uint64_t shard = 0, shards = 1;
   std::uint64_t start = 0;
-  double timeout = 5.0;
+  double timeout = 10.0;
   int minimise_tries = 300;
   bool quiet = false;
   bool print = false;
@@ -474,6 +474,13 @@ int Supervisor::run() {
     return 2;
   }
   slots_ = new (mem) Slot[nslots]();
+  // The first drawing of a process sets up cairo's fonts, which takes longer
+  // than a whole session: done once here, every worker inherits it.
+  {
+    FuzzCase warm;
+    warm.lines = {"warm-up", "P", "", "Q"};
+    run_case(warm, root_ / "warm");
+  }
   signal(SIGINT, on_interrupt);
   signal(SIGTERM, on_interrupt);
   signal(SIGPIPE, SIG_IGN);
