@@ -1,6 +1,9 @@
 # Front door: `make run` builds and starts KELP, `make test` builds and runs
 # every test (with warnings as errors, and once more under ASan/UBSan).
 # `make install` (PREFIX, DESTDIR) and `make package` (a .deb) follow `make build`.
+# `make fuzz` runs random sessions under ASan/UBSan until stopped (Ctrl-C) and
+# keeps every new failure, minimised, in tests/fuzz/crashes/ (FUZZ_ARGS: more
+# options of kelp_fuzz, for example --seed 7 --seconds 600).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -8,7 +11,7 @@ CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all run build install package test unit asan clean setup-run setup-test
+.PHONY: all run build install package test unit asan fuzz clean setup-run setup-test
 
 all: build
 
@@ -42,6 +45,11 @@ asan: setup-test
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+fuzz: setup-test
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELP_SANITIZE=ON -DKELP_WERROR=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target kelp_fuzz
+	@./$(ASAN_BUILD)/kelp_fuzz --jobs $(JOBS) --seed $$(date +%s) $(FUZZ_ARGS)
 
 test: unit asan
 
