@@ -28,11 +28,15 @@ inline constexpr double kCnsWarn = 80.0;
 // The slower ascent rate (when set) holds over the last this many metres.
 inline constexpr double kShallowZone = 6.0;
 
-// A breathing mix by its fractions (the rest is nitrogen).
+// A breathing mix by its three fractions. of() makes the nitrogen the rest;
+// of_state() takes the profile state's mix as it is (the start-up air holds a
+// trace of helium and its fractions need not add up to 1).
 struct Mix {
   double fo2 = 0.21;
   double fhe = 0.0;
-  double fn2() const { return 1.0 - fo2 - fhe; }
+  double fn2 = 0.79;
+  static Mix of(double fo2, double fhe) { return {fo2, fhe, 1.0 - fo2 - fhe}; }
+  static Mix of_state(const ProfileState& st) { return {st.FO2, st.FHE, st.FN2}; }
   // "air", "O2", "EAN32" or "18/45" (percent O2 / He).
   std::string name() const;
   bool operator==(const Mix&) const = default;
@@ -114,6 +118,10 @@ struct PlanInput {
   std::vector<DiveLevels> dives;  // for plan_from_state: levels that continue the live dive
   std::vector<PlanGas> gases;     // exactly one Bottom; travel and deco gases
   PlanSettings settings;
+  // plan_from_levels: the compartments as the program starts them (N2 and He
+  // of the start-up air times PAIR, no water vapour) instead of saturated with
+  // the alveolar air at the surface.
+  bool program_start_tissues = false;
 };
 
 enum class SegmentKind { Descent, Level, Ascent, Switch, Stop };
@@ -171,16 +179,17 @@ struct PlanResult {
   std::string error;            // non-empty: nothing could be planned (what was wrong)
 };
 
-// A new dive (or series) from levels: the compartments start at surface
-// saturation on air, as after program start; matrices, environment, RQ and
-// BSAFE from env. Oxygen accounts start at zero.
+// A new dive (or series) from levels: the compartments start saturated with
+// the alveolar air at PAIR (or as at program start, see PlanInput); matrices,
+// environment, RQ and BSAFE from env. Oxygen accounts start at zero.
 PlanResult plan_from_levels(const ProfileState& env, const PlanInput& in);
 
 // The dive as the diver has walked it with D, A and E: tensions, DEPTH and the
 // run time DIVETIME as they are, the oxygen accounts CNS and OTU carried on.
 // The input's first dive (when given) holds further levels; then the ascent.
-// A plan after "D" to depth d for t minutes equals plan_from_levels() with the
-// level d:t and descent_rate 0.
+// A plan after program start and "D" to depth d for t minutes equals
+// plan_from_levels() with the level d:t, descent_rate 0, the bottom gas
+// Mix::of_state() and program_start_tissues.
 PlanResult plan_from_state(const ProfileState& st, const PlanInput& in);
 
 }  // namespace kelp::plan
