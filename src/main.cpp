@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
               << "               default: $KELP_HOME, else $XDG_DATA_HOME/kelp, else ~/.local/share/kelp\n"
               << "  --help       this text\n"
               << "  --version    the version\n"
-              << "Type ? or HELP at the \" what next?\" prompt for the commands.\n";
+              << "Type ? or HELP at the \" what next?\" prompt for the commands.\n"
+              << "Dive plans at the prompt: GAS (gases), PLAN (runtime table, PROT/PLAN.CSV,\n"
+              << "PLAN.JSON and PROFILE.PNG; ? at its question explains it), CMP (every schedule).\n";
     return 0;
   }
   if (opt.version) {

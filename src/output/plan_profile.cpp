@@ -15,7 +15,7 @@ constexpr int kAxisColour = kYellow;
 constexpr int kPathColour = kWhite;
 constexpr int kCeilingColour = kRed;
 constexpr int kStopColour = kGreen;
-constexpr int kSwitchColour = 11;  // cyan
+constexpr int kSwitchColour = kCyan;
 // Room around the drawing, as fractions of the run time and of the depth
 // axis: left for the depth labels, right for the last labels, above the
 // surface for the text rows, below the deepest point.
@@ -47,11 +47,14 @@ void label(Graphics& g, double x, double y, const std::string& s) {
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
 
-// A polyline through the points, depth downwards (y = -depth).
+// Depth points downwards: y = -depth (the surface at y = 0, not -0).
+double y_of(double depth) { return depth == 0 ? 0 : -depth; }
+
+// A polyline through the points.
 void polyline(Graphics& g, const std::vector<PlanProfile::Point>& pts) {
   if (pts.empty()) return;
-  g.move_to(pts.front().runtime, -pts.front().depth);
-  for (std::size_t i = 1; i < pts.size(); ++i) g.line_to(pts[i].runtime, -pts[i].depth);
+  g.move_to(pts.front().runtime, y_of(pts.front().depth));
+  for (std::size_t i = 1; i < pts.size(); ++i) g.line_to(pts[i].runtime, y_of(pts[i].depth));
 }
 
 }  // namespace
@@ -141,14 +144,14 @@ void draw_plan_profile(Graphics& g, const PlanProfile& p) {
   const double stop_h = kStopHalfHeight * d_axis;
   for (const PlanProfile::StopMark& s : p.stops) {
     g.colour(kStopColour);
-    g.fill_rect(s.from, -s.depth + stop_h, s.to, -s.depth - stop_h);
-    label(g, s.to + tick_t, -s.depth + 2 * stop_h, whole(s.depth) + "/" + whole(s.minutes));
+    g.fill_rect(s.from, y_of(s.depth) + stop_h, s.to, y_of(s.depth) - stop_h);
+    label(g, s.to + tick_t, y_of(s.depth) + 2 * stop_h, whole(s.depth) + "/" + whole(s.minutes));
   }
   const double switch_h = kSwitchHalfHeight * d_axis;
   for (const PlanProfile::SwitchMark& s : p.switches) {
     g.colour(kSwitchColour);
-    stroke(g, s.runtime, -s.depth + switch_h, s.runtime, -s.depth - switch_h);
-    label(g, s.runtime, -s.depth - switch_h, s.gas);
+    stroke(g, s.runtime, y_of(s.depth) + switch_h, s.runtime, y_of(s.depth) - switch_h);
+    label(g, s.runtime, y_of(s.depth) - switch_h, s.gas);
   }
 }
 

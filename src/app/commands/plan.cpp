@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -17,13 +18,13 @@
 
 namespace kelp {
 
-const char* const kPlanUsage[] = {
+const char* const kPlanDialogueUsage[] = {
     " PLAN = dive plan with automatic gas switches",
     "   ENTER: continue the dive walked with D, A and E from where the diver is",
     "          (tissues, depth and run time as they are, the mix of M as bottom gas,",
     "          the travel and deco gases of GAS)",
     "   N    : a new dive from levels (depth and the run time at the end of each level;",
-    "          the first level's time includes the descent), from surface saturation,",
+    "          the first level's time includes the descent), tissues as at program start,",
     "          on the GAS bottom gas or else the mix of M, with the GAS travel and deco gases",
     "   ?    : this text",
     " Settings: GF from GF (100/100 when none are set), last stop LS, ascent rate AR,",
@@ -259,6 +260,9 @@ plan::PlanInput new_dive_input(const Session& s, std::vector<plan::Level> levels
   plan::PlanInput in = base_input(s);
   in.settings.descent_rate = descent_rate;
   in.dives.push_back({0, std::move(levels)});
+  // The tissues of a new dive start as the program starts them, so that a new
+  // dive here plans what D and the ascent would walk from program start.
+  in.program_start_tissues = true;
   const bool has_bottom = std::any_of(s.plan_gases.begin(), s.plan_gases.end(),
                                       [](const plan::PlanGas& g) { return g.role == plan::GasRole::Bottom; });
   if (!has_bottom) in.gases.push_back({plan::Mix::of_state(s.st), plan::GasRole::Bottom, std::nullopt});
@@ -304,7 +308,7 @@ void cmd_plan(Session& s) {
     if (c == '\0' || c == 'N' || c == '?') break;
   }
   if (c == '?') {
-    for (const char* const* l = kPlanUsage; *l != nullptr; ++l) s.con.line(*l);
+    for (const char* const* l = kPlanDialogueUsage; *l != nullptr; ++l) s.con.line(*l);
     return;
   }
   if (c == '\0' && s.st.MAXDEPTH == 0) {

@@ -20,7 +20,7 @@ void cmd_plan(Session& s);     // PLAN
 void cmd_compare(Session& s);  // CMP
 
 // The usage text PLAN prints for "?".
-extern const char* const kPlanUsage[];
+extern const char* const kPlanDialogueUsage[];
 
 // The plan input PLAN and CMP build from the session: the GAS gases with the
 // breathing mix as bottom gas (continuing the live dive) or with the GAS
