@@ -47,6 +47,13 @@ void label(Graphics& g, double x, double y, const std::string& s) {
 
 std::string whole(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
 
+// Minutes as a label: whole minutes without decimals, else one decimal.
+std::string minutes(double v) {
+  if (std::fabs(v - std::round(v)) < 0.05) return whole(v);
+  const std::string f = F(v, 8, 1);
+  return f.substr(f.find_first_not_of(' '));
+}
+
 // Depth points downwards: y = -depth (the surface at y = 0, not -0).
 double y_of(double depth) { return depth == 0 ? 0 : -depth; }
 
@@ -72,6 +79,7 @@ PlanProfile plan_profile(const plan::PlanResult& result, const plan::PlanInput& 
       start = first.runtime - first.duration;
     }
     p.path.push_back({offset + start, d == 0 ? start_depth : 0});
+    deepest = std::max(deepest, p.path.back().depth);
     for (const plan::Segment& s : dive.segments) {
       const double t = offset + s.runtime;
       p.path.push_back({t, s.depth});
@@ -84,8 +92,8 @@ PlanProfile plan_profile(const plan::PlanResult& result, const plan::PlanInput& 
     runtime = offset + dive.totals.runtime;
     offset = runtime;
   }
-  p.title = " KELP dive plan:  max. depth " + F(deepest, 5, 1) + " m   run time " + F(runtime, 6, 0) +
-            " min   TTS " + F(tts, 5, 0) + " min";
+  p.title = " KELP dive plan:  max. depth " + F(deepest, 5, 1) + " m   run time " + minutes(runtime) +
+            " min   TTS " + minutes(tts) + " min";
   return p;
 }
 
@@ -94,13 +102,17 @@ void draw_plan_profile(Graphics& g, const PlanProfile& p) {
   g.clear();
   g.select_font();
 
-  double t_end = 1, d_max = 1;
+  // The time axis runs from the start of the path (0 for a new dive, the
+  // diver's run time for a plan that continues the live dive) to its end.
+  double t0 = p.path.empty() ? 0 : p.path.front().runtime, t_end = t0 + 1, d_max = 1;
   for (const PlanProfile::Point& pt : p.path) {
+    t0 = std::min(t0, pt.runtime);
     t_end = std::max(t_end, pt.runtime);
     d_max = std::max(d_max, pt.depth);
   }
   for (const PlanProfile::Point& pt : p.ceiling) d_max = std::max(d_max, pt.depth);
-  const double t_step = tick_step(t_end), d_step = tick_step(d_max);
+  const double span = t_end - t0;
+  const double t_step = tick_step(span), d_step = tick_step(d_max);
   const double d_axis = std::ceil(d_max / d_step) * d_step;
 
   g.text_colour(kWhite);
@@ -120,18 +132,18 @@ void draw_plan_profile(Graphics& g, const PlanProfile& p) {
     g.text(l.text);
   }
 
-  g.window(-kLeftMargin * t_end, -(1 + kBottomRoom) * d_axis, (1 + kRightMargin) * t_end, kTopRoom * d_axis);
+  g.window(t0 - kLeftMargin * span, -(1 + kBottomRoom) * d_axis, t_end + kRightMargin * span, kTopRoom * d_axis);
 
   // Axes: the surface as the time axis, depth downwards from it.
   g.colour(kAxisColour);
-  stroke(g, 0, 0, t_end, 0);
-  stroke(g, 0, 0, 0, -d_axis);
-  const double tick_t = 0.01 * t_end, tick_d = 0.015 * d_axis;
+  stroke(g, t0, 0, t_end, 0);
+  stroke(g, t0, 0, t0, -d_axis);
+  const double tick_t = 0.01 * span, tick_d = 0.015 * d_axis;
   for (double d = 0; d <= d_axis + 1e-9; d += d_step) {
-    stroke(g, 0, -d, -tick_t, -d);
-    label(g, -kLeftMargin * t_end * 0.9, -d + tick_d, whole(d));
+    stroke(g, t0, y_of(d), t0 - tick_t, y_of(d));
+    label(g, t0 - kLeftMargin * span * 0.9, y_of(d) + tick_d, whole(d));
   }
-  for (double t = 0; t <= t_end + 1e-9; t += t_step) {
+  for (double t = std::ceil(t0 / t_step) * t_step; t <= t_end + 1e-9; t += t_step) {
     stroke(g, t, 0, t, tick_d);
     label(g, t, 4 * tick_d, whole(t));
   }
@@ -145,13 +157,18 @@ void draw_plan_profile(Graphics& g, const PlanProfile& p) {
   for (const PlanProfile::StopMark& s : p.stops) {
     g.colour(kStopColour);
     g.fill_rect(s.from, y_of(s.depth) + stop_h, s.to, y_of(s.depth) - stop_h);
-    label(g, s.to + tick_t, y_of(s.depth) + 2 * stop_h, whole(s.depth) + "/" + whole(s.minutes));
+    label(g, s.to + tick_t, y_of(s.depth) + 2 * stop_h, whole(s.depth) + "/" + minutes(s.minutes));
   }
+  // A switch is marked across the path, its gas named above and to the left
+  // of the mark, clear of the stop bar and label that start at the switch.
   const double switch_h = kSwitchHalfHeight * d_axis;
+  const double x_per_px = (t_end + kRightMargin * span - (t0 - kLeftMargin * span)) / kPlotWidth;
+  const double y_per_px = (kTopRoom + 1 + kBottomRoom) * d_axis / kPlotHeight;
   for (const PlanProfile::SwitchMark& s : p.switches) {
     g.colour(kSwitchColour);
     stroke(g, s.runtime, y_of(s.depth) + switch_h, s.runtime, y_of(s.depth) - switch_h);
-    label(g, s.runtime, y_of(s.depth) - switch_h, s.gas);
+    const double width = static_cast<double>(s.gas.size() * kCellWidth + 2) * x_per_px;
+    label(g, s.runtime - width, y_of(s.depth) + switch_h + kCellHeight * y_per_px, s.gas);
   }
 }
 

@@ -24,6 +24,8 @@ constexpr double kPercent = 100.0;
 constexpr double kAirO2 = 0.21;
 // Longest total stop time before the ascent is given up as impossible, min.
 constexpr double kMaxStopMinutes = 24 * 60;
+// Depths closer than this are the same, m.
+constexpr double kDepthSlack = 1e-6;
 // Run times within this of a whole minute count as whole, min.
 constexpr double kWholeMinuteSlack = 1e-9;
 
@@ -235,11 +237,12 @@ class Planner {
 
   void check_gas(const Segment& seg, double deepest, double shallowest, double limit) {
     const std::string name = gas_.name();
-    if (seg.po2 > limit + 1e-9) {
+    // Deeper than the MOD of the tables' convention for the limit.
+    if (deepest > mod(gas_, limit) + kDepthSlack) {
       const bool bottom = limit == kPo2MaxBottom;
       warn(bottom ? WarningCode::Po2HighBottom : WarningCode::Po2High,
            "pO2 " + fixed(seg.po2, 2) + " bar on " + name + " at " + fixed(deepest, 0) + " m (above " + fixed(limit, 1) +
-               (bottom ? " on the bottom)" : ")"),
+               (bottom ? " on the bottom" : "") + ", MOD " + fixed(mod(gas_, limit), 0) + " m)",
            name);
     }
     const double po2_min = w_.pamb(shallowest) * gas_.fo2;
