@@ -240,7 +240,7 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
     PlotModules modules;
     std::string why;
     if (!save_plan_profile_png(modules, plan_profile(r, c.input), *c.png, why)) {
-      err << "kelp plan: --png: " << why << "\n";
+      err << "kelp plan: --png: " << c.png->string() << " not written: " << why << "\n";
       return 1;
     }
   }

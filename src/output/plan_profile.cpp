@@ -179,7 +179,7 @@ bool save_plan_profile_png(PlotModules& modules, const PlanProfile& p, const std
   draw_plan_profile(*g, p);
   const bool saved = g->save_png(file);
   g->leave_graphics();
-  if (!saved) why = "cannot write " + file.string();
+  if (!saved) why = "the file cannot be written";
   return saved;
 }
 
