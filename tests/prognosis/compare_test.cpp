@@ -47,10 +47,11 @@ ScheduleSummary reference_summary(const std::string& name) {
   return s;
 }
 
-const ScheduleSummary& line_named(const std::vector<ScheduleSummary>& lines, const std::string& name) {
+// The line of that name (an empty one, and a failure, when there is none).
+ScheduleSummary line_named(const std::vector<ScheduleSummary>& lines, const std::string& name) {
   const auto it = std::find_if(lines.begin(), lines.end(), [&](const ScheduleSummary& l) { return l.name == name; });
   EXPECT_NE(it, lines.end()) << name;
-  return *it;
+  return it == lines.end() ? ScheduleSummary{} : *it;
 }
 
 TEST(Compare, StandardAndGradientFactorLinesMatchTheIndependentSchedules) {
@@ -75,7 +76,7 @@ TEST(Compare, StandardAndGradientFactorLinesMatchTheIndependentSchedules) {
     st.GFHI = 0.85;
     const ScheduleSummary want = reference_summary(c.reference);
     ASSERT_GT(want.stops, 0);
-    const ScheduleSummary& got = line_named(compare_variants(st), c.line);
+    const ScheduleSummary got = line_named(compare_variants(st), c.line);
     EXPECT_EQ(got.first_stop, want.first_stop);
     EXPECT_EQ(got.stops, want.stops);
     EXPECT_EQ(got.deepest, want.deepest);
