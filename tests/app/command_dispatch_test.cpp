@@ -103,6 +103,12 @@ TEST(CommandTable, TypedWordsReachTheirRoutines) {
       {"B", " Buehlmann table correction factor set!"},
       {"HELP", "  KELP Version 3_11:      02/2024"},
       {"??", "  KELP Version 3_11:      02/2024"},
+      {"GAS", " no gases set: PLAN and CMP breathe the mix of M alone"},
+      {"gas", " no gases set: PLAN and CMP breathe the mix of M alone"},
+      {"PLAN", " PLAN: ENTER = continue this dive, N = new dive, ? = usage: "},
+      {"plan", " PLAN: ENTER = continue this dive, N = new dive, ? = usage: "},
+      {"CMP", " CMP: the schedules start deeper than 4 m (D and A first)"},
+      {"cmp", " CMP: the schedules start deeper than 4 m (D and A first)"},
   };
   for (const auto& c : cases) {
     const std::string out = run_script(std::string("c\n") + c.typed + "\n");
@@ -112,7 +118,7 @@ TEST(CommandTable, TypedWordsReachTheirRoutines) {
     EXPECT_EQ(out.compare(at + after.size(), std::string(c.first_text).size(), c.first_text), 0)
         << c.typed << ": " << out.substr(at, 120);
   }
-  for (const char* word : {"Nc", "nC", "Ds", "Help", "DEEP", "X", "%", "!!"}) {
+  for (const char* word : {"Nc", "nC", "Ds", "Help", "DEEP", "X", "%", "!!", "Gas", "Plan", "Cmp", "GA", "PLA", "CM"}) {
     const std::string out = run_script(std::string("c\n") + word + "\n");
     EXPECT_NE(out.find(" what next?" + std::string(word) + "\n    what???\n"), std::string::npos) << word;
   }

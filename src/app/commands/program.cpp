@@ -37,6 +37,7 @@ void cmd_quit(Session& s) {
 
 void cmd_clear(Session& s) {
   reset(s.st);
+  s.plan_gases.clear();
   start_up(s, true);
 }
 
