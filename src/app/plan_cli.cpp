@@ -16,7 +16,8 @@ const char* const kPlanUsage =
     "                 [--gas MIX] [--travel MIX[@DEPTH]] [--deco MIX[@DEPTH] ...] [--gf LO/HI]\n"
     "                 [--descent M_MIN] [--ascent M_MIN] [--ascent-shallow M_MIN] [--last-stop M] [--stop-step M]\n"
     "                 [--air-pressure BAR] [--density KG_M3] [--sac L_MIN] [--deco-sac L_MIN]\n"
-    "                 [--cylinder MIX=LITRES@BAR ...] [--format table|csv|json] [--png FILE]";
+    "                 [--cylinder MIX=LITRES@BAR ...] [--format table|csv|json] [--png FILE]\n"
+    "                 [--tissues rested|start-up]";
 
 namespace {
 
@@ -113,7 +114,7 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
     }
     static const char* const kWithValue[] = {"--level", "--surface", "--gas", "--travel", "--deco", "--gf", "--descent", "--ascent",
                                              "--ascent-shallow", "--last-stop", "--stop-step", "--air-pressure", "--density", "--sac",
-                                             "--deco-sac", "--cylinder", "--format", "--png"};
+                                             "--deco-sac", "--cylinder", "--format", "--png", "--tissues"};
     bool known = false;
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) return fail(opt, "unknown option");
@@ -158,7 +159,8 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
       s.gf_lo = *lo / kPercent;
       s.gf_hi = *hi / kPercent;
     } else if (opt == "--descent" || opt == "--ascent" || opt == "--ascent-shallow") {
-      const auto v = in_range(val, 0, kMaxRate, true, "rate", why);
+      // A descent rate of 0 reaches the first level at once, as D does.
+      const auto v = in_range(val, 0, kMaxRate, opt != "--descent", "rate", why);
       if (!v) return fail(opt, why);
       (opt == "--descent" ? s.descent_rate : opt == "--ascent" ? s.ascent_rate : s.ascent_rate_shallow.emplace()) = *v;
     } else if (opt == "--last-stop") {
@@ -199,6 +201,12 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
     } else if (opt == "--png") {
       if (val.empty()) return fail(opt, "a file name is missing");
       c.png = val;
+    } else if (opt == "--tissues") {
+      // rested: saturated with alveolar air at the surface; start-up: as the
+      // program starts them, the tissues PLAN N at the prompt plans from.
+      if (val == "rested") c.input.program_start_tissues = false;
+      else if (val == "start-up") c.input.program_start_tissues = true;
+      else return fail(opt, "'" + val + "' is not rested or start-up");
     }
   }
   if (c.help) return r;
