@@ -13,6 +13,7 @@
 #include "app/commands/saturation.hpp"
 #include "app/commands/state_file.hpp"
 #include "app/commands/tables.hpp"
+#include "app/commands/vpmb.hpp"
 #include "state/queries.hpp"
 
 namespace kelp {
@@ -92,6 +93,7 @@ constexpr Command kCommands[] = {
     {{"OFF", "off"}, nullptr, cmd_numsol_off},
     {{"CLR", "clr"}, nullptr, cmd_clear},
     {{"!"}, nullptr, cmd_second_processor},
+    {{"VPM", "vpm"}, deeper_than_4, cmd_vpm},
 };
 
 bool spelled(std::string_view spelling, std::string_view cmd4) {

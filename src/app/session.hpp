@@ -15,6 +15,7 @@
 #include "output/plot_modules.hpp"
 #include "output/protocol.hpp"
 #include "state/profile_state.hpp"
+#include "vpmb/vpmb.hpp"
 
 namespace kelp {
 
@@ -22,6 +23,9 @@ struct Session {
   Session(Console& console, std::filesystem::path home_dir);
 
   ProfileState st;
+  // Beside the profile state, not in it (no file sees it): the VPM-B record of
+  // the dive walked so far, its crushing pressures.
+  vpmb::Walk vpm;
   Console& con;
   std::filesystem::path home;
   ProtocolFile protocol;

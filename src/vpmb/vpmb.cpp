@@ -20,6 +20,8 @@ constexpr int kMaxCriticalVolumePasses = 100;
 constexpr int kMaxStopSlices = 100000;
 // Two depths in units closer than this are the same depth.
 constexpr double kDepthEpsilon = 1e-9;
+// Reported depths are rounded to this fraction of a metre.
+constexpr double kReportGrid = 1e9;
 
 // Gas loading in IEEE single precision: every input, k, 1/k, the exponent,
 // exp, every product and sum as float. This is what makes the stop times of
@@ -78,7 +80,9 @@ struct Model {
   double to_pa(double x) const { return x / kUnitsPerAtm * kPaPerAtm; }
   double from_pa(double x) const { return x / kPaPerAtm * kUnitsPerAtm; }
   double depth(double metres) const { return metres * per_metre; }
-  double metres(double units) const { return units / per_metre; }
+  // Depths reported in metres, cleared of the last bits the stop arithmetic
+  // leaves when a metre is not a whole number of units.
+  double metres(double units) const { return std::round(units / per_metre * kReportGrid) / kReportGrid; }
 
   // Loading over t minutes at constant ambient pressure pamb.
   void stay(Tissue& t, double pamb, double minutes, const Mix& m) const {
@@ -323,7 +327,8 @@ void stop_loop(const AscentInput& in, Tissue& t, double d, double& run, double d
     }
     if (stop <= kDepthEpsilon) return;
     switch_at(md, in.rows, stop, leg);
-    const double next = std::max(0.0, stop - leg.step);
+    double next = stop - leg.step;
+    if (next < kDepthEpsilon) next = 0;
     const Gradients gd = boyle(md, g, d_first, next);
     const double held = hold_stop(md, t, run, stop, next, in.mixes[leg.mix], gd, fail);
     if (!fail.why.empty()) return;
@@ -525,7 +530,7 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
   {
     constexpr double kDeepStopGrid = 3.0;  // m
     const double grid = md.metres(leg1.step) < kDeepStopGrid ? md.metres(leg1.step) : kDeepStopGrid;
-    out.deepest_stop = std::round(out.deco_zone / grid - 0.5) * grid;
+    out.deepest_stop = std::round(zone / md.per_metre / grid - 0.5) * grid;
   }
   Tissue at_zone = start;
   const double to_zone = (zone - d0) / leg1.rate;

@@ -130,4 +130,70 @@ TEST(VpmbReference, MultiLevelTrimixWithASecondDescent) {
   EXPECT_DOUBLE_EQ(tenth(sch.surface_time), 628.3);
 }
 
+TEST(VpmbConservatism, LevelsScaleTheBaseRadii) {
+  // Base radii 0.55 / 0.45 micron times 1.00, 1.05, 1.12, 1.22, 1.35.
+  static const struct {
+    int level;
+    double n2, he;
+  } cases[] = {{0, 0.55, 0.45}, {1, 0.5775, 0.4725}, {2, 0.616, 0.504}, {3, 0.671, 0.549}, {4, 0.7425, 0.6075}};
+  for (const auto& c : cases) {
+    const Radii r = conservatism_radii(c.level);
+    EXPECT_NEAR(r.n2, c.n2, 1e-12) << "+" << c.level;
+    EXPECT_NEAR(r.he, c.he, 1e-12) << "+" << c.level;
+  }
+}
+
+TEST(VpmbConservatism, LowerLevelNeverLengthensASchedule) {
+  const Environment sea{1.013, 0.1};
+  static const struct {
+    double depth, minutes;
+    Mix bottom;
+  } dives[] = {{40, 30, {0.21, 0.0, 0.79}}, {60, 20, {0.18, 0.45, 0.37}}, {90, 25, {0.12, 0.60, 0.28}}};
+  for (const auto& dive : dives) {
+    double shorter_tts = 0;
+    double shorter_first = 0;
+    for (int level = 0; level <= 4; ++level) {
+      Settings s;
+      const Radii r = conservatism_radii(level);
+      s.radius_n2 = r.n2;
+      s.radius_he = r.he;
+      Diver d = surface_diver(s, sea);
+      const Schedule sch = plan_dive(
+          d, {Segment::change(0, dive.depth, 20, 0), Segment::stay(dive.depth, dive.minutes, 0)},
+          ascent_rows(dive.depth, 0, {{1, 21}, {2, 6}}, 10, 3, 3), {dive.bottom, {0.50, 0.0, 0.50}, kOxygen}, sea, s);
+      ASSERT_TRUE(sch.ok) << sch.error;
+      if (level > 0) {
+        EXPECT_GE(sch.tts, shorter_tts) << dive.depth << " m, +" << level;
+        EXPECT_GE(sch.first_stop, shorter_first) << dive.depth << " m, +" << level;
+      }
+      shorter_tts = sch.tts;
+      shorter_first = sch.first_stop;
+    }
+  }
+}
+
+TEST(VpmbVersusBuehlmann, FirstStopDeeperThanGf100On60MetresTrimix) {
+  // 60 m for 20 minutes on trimix 18/45, reached at once, in the program's
+  // start-up environment.
+  ProfileState st;
+  program_start(st);
+  st.FO2 = 0.18;
+  st.FHE = 0.45;
+  st.FN2 = 0.37;
+  test::soak(st, 60, 20);
+  ASSERT_EQ(st.GFHI, 1.0);
+  ASSERT_EQ(st.GFLO, 1.0);
+  const prognosis::Schedule buehlmann = prognosis::run_schedule(st, prognosis::gradient_factor_policy(st));
+
+  const Settings s;  // radii 0.6 / 0.5
+  const Environment env{st.PAIR, st.bar_per_metre()};
+  Diver d = surface_diver(s, env);
+  Walk w;
+  instant_descent(d, w, 60, env, s);
+  walk(d, w, Segment::stay(60, 20, 0), {{0.18, 0.45, 0.37}}, env, s);
+  const Schedule vpm = decompress(d, w, ascent_rows(60, 0, {}, st.AR, 3, 3), {{0.18, 0.45, 0.37}}, env, s);
+  ASSERT_TRUE(vpm.ok) << vpm.error;
+  EXPECT_GT(vpm.first_stop, buehlmann.first_stop);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/command_loop.hpp"
 #include "app/protocol_writer.hpp"
+#include "app/commands/vpmb.hpp"
 
 namespace kelp {
 
@@ -33,6 +34,7 @@ void cmd_quit(Session& s) {
 
 void cmd_clear(Session& s) {
   reset(s.st);
+  vpm_dive_ended(s);
   start_up(s, true);
 }
 
