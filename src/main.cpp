@@ -7,12 +7,15 @@
 #include "app/build_info.hpp"
 #include "app/command_loop.hpp"
 #include "app/options.hpp"
+#include "app/plan_cli.hpp"
 #include "app/session.hpp"
 #include "app/terminal_console.hpp"
 #include "output/plot_window.hpp"
 
 int main(int argc, char** argv) {
   using namespace kelp;
+  if (argc > 1 && std::string(argv[1]) == "plan")
+    return run_plan_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   Options opt = parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!opt.error.empty()) {
     std::cerr << opt.error << "\n" << kUsage << "\n";
@@ -25,6 +28,11 @@ int main(int argc, char** argv) {
               << "               default: $KELP_HOME, else $XDG_DATA_HOME/kelp, else ~/.local/share/kelp\n"
               << "  --help       this text\n"
               << "  --version    the version\n"
+              << "kelp plan [options]: one dive plan without a session (kelp plan --help for the options)\n"
+              << "  --level DEPTH:TIME (repeatable)  --surface MINUTES  --gas MIX  --travel MIX[@DEPTH]\n"
+              << "  --deco MIX[@DEPTH] (repeatable)  --gf LO/HI  --descent  --ascent  --ascent-shallow (m/min)\n"
+              << "  --last-stop M  --stop-step M  --air-pressure BAR  --density KG_M3  --sac  --deco-sac (L/min)\n"
+              << "  --cylinder MIX=LITRES@BAR  --format table|csv|json  --png FILE\n"
               << "Type ? or HELP at the \" what next?\" prompt for the commands.\n";
     return 0;
   }

@@ -1,0 +1,41 @@
+// `kelp plan [options]`: one dive plan without a session. Reads the options
+// into a plan::PlanInput over the start-up state, runs the plan engine and
+// writes the runtime table, CSV or JSON. A bad value is one line on the error
+// stream naming the option and the reason, exit status 2.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plan/plan.hpp"
+#include "state/profile_state.hpp"
+
+namespace kelp {
+
+enum class PlanFormat { Table, Csv, Json };
+
+struct PlanCommand {
+  plan::PlanInput input;
+  ProfileState env;  // start-up state with --air-pressure and --density applied
+  PlanFormat format = PlanFormat::Table;
+  std::optional<std::filesystem::path> png;  // --png FILE
+  bool help = false;
+};
+
+struct PlanCommandParse {
+  PlanCommand command;
+  std::string error;  // "kelp plan: --option: reason"; empty when all is well
+};
+
+// The options after the word "plan".
+PlanCommandParse parse_plan_command(const std::vector<std::string>& args);
+
+// Runs `kelp plan` with these options; returns the exit status.
+int run_plan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+extern const char* const kPlanUsage;
+
+}  // namespace kelp
