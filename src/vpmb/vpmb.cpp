@@ -18,6 +18,8 @@ constexpr int kRadiusPasses = 100;
 // Safeguards against loops that cannot end.
 constexpr int kMaxCriticalVolumePasses = 100;
 constexpr int kMaxStopSlices = 100000;
+// First-stop search: at most this many steps deeper than the ceiling.
+constexpr int kMaxFirstStopSteps = 100000;
 // Two depths in units closer than this are the same depth.
 constexpr double kDepthEpsilon = 1e-9;
 // Reported depths are rounded to this fraction of a metre.
@@ -545,7 +547,10 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
     ++out.passes;
     const double ca = ceiling(md, at_zone, g);
     double stop = ca <= 0 ? 0.0 : std::round(ca / leg1.step + 0.5) * leg1.step;
-    if (stop > zone + kDepthEpsilon) return fail_with("step size too large for the first stop");
+    if (stop > zone + kDepthEpsilon) {
+      return fail_with(zone >= d0 - kDepthEpsilon ? "ceiling at or below the present depth"
+                                                  : "step size too large for the first stop");
+    }
     for (int guard = 0;; ++guard) {
       Tissue projected = at_zone;
       md.change(projected, zone + md.pbar, leg1.rate, (stop - zone) / leg1.rate, mix1);
@@ -554,7 +559,7 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
         const double gw = weighted(g.he[i], g.n2[i], projected.he[i], projected.n2[i]);
         clear = projected.he[i] + projected.n2[i] <= stop + md.pbar + gw - md.poth;
       }
-      if (clear || guard > 100000) break;
+      if (clear || guard > kMaxFirstStopSteps) break;
       stop += leg1.step;
     }
     d_first = stop;

@@ -106,4 +106,18 @@ TEST(VpmbLive, ScheduleFromTheLiveStateEndsAtTheSurface) {
   EXPECT_DOUBLE_EQ(last, st.LS);
 }
 
+TEST(VpmbLive, DiverAboveTheCeilingGetsTheReasonNotASchedule) {
+  // An hour at 60 m on trimix, then the diver put at 5 m without an ascent:
+  // the fast compartments carry some 58 units against an allowable gradient
+  // of about 6, so the ceiling lies near 40 m, deeper than the diver.
+  ProfileState st = start_on_trimix();
+  const Settings s = with_conservatism(0);
+  Walk rec;
+  dive_step(st, rec, 60, 60, s);
+  st.DEPTH = 5;
+  const Schedule sc = live_schedule(st, rec, s);
+  EXPECT_FALSE(sc.ok);
+  EXPECT_EQ(sc.error, "ceiling at or below the present depth");
+}
+
 }  // namespace
