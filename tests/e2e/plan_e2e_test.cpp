@@ -1,0 +1,154 @@
+// End to end: `kelp plan` as scripts call it. The three formats hold the same
+// segments (CSV and JSON read back with python3's own json and csv modules),
+// the published trimix benchmark through the options, and bad values that
+// exit 2 with one line naming the option.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.hpp"
+#include "support/temp_home.hpp"
+
+namespace kelp {
+namespace {
+
+using test::lines_of;
+using test::run_binary;
+using test::TempHome;
+
+std::vector<std::string> with_plan(std::vector<std::string> args) {
+  args.insert(args.begin(), "plan");
+  return args;
+}
+
+const std::vector<std::string> kBenchmark{"--level", "79:30", "--gas", "15/45", "--deco", "36@33", "--deco", "O2@6", "--gf", "100/100",
+                                          "--descent", "23", "--ascent", "9", "--ascent-shallow", "3", "--last-stop", "6",
+                                          "--density", "1030", "--air-pressure", "1.01325"};
+
+TEST(PlanCommand, PublishedBenchmarkThroughTheOptions) {
+  const auto r = run_binary(with_plan(kBenchmark), "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  double runtime = -1;
+  for (const std::string& l : lines_of(r.out))
+    if (l.rfind(" run time", 0) == 0) runtime = std::atof(l.substr(9).c_str());
+  EXPECT_NEAR(runtime, 109, 109 * 0.01 + 1.0);
+}
+
+// Reads the table, the CSV and the JSON of the same plan and compares them
+// segment by segment; prints "same" when they agree.
+const char* const kCompare = R"PY(
+import csv, json, sys
+table, csv_path, json_path = sys.argv[1:4]
+doc = json.load(open(json_path))
+segs = [(n + 1, s) for n, d in enumerate(doc["dives"]) for s in d["segments"]]
+rows = list(csv.DictReader(open(csv_path)))
+kinds = ("descent", "level", "ascent", "switch", "stop")
+lines = [l.split() for l in open(table) if l.split() and l.split()[0] in kinds]
+assert len(segs) == len(rows) == len(lines), (len(segs), len(rows), len(lines))
+for (dive, s), row, line in zip(segs, rows, lines):
+    assert int(row["dive"]) == dive
+    assert row["kind"] == s["kind"] == line[0]
+    assert row["gas"] == s["gas"] == line[4]
+    for key in ("depth_m", "duration_min", "runtime_min", "po2", "end_m", "ceiling_m"):
+        assert float(row[key]) == float(s[key]), key
+    for i, key in ((1, "depth_m"), (2, "duration_min"), (3, "runtime_min"), (5, "po2")):
+        assert abs(float(line[i]) - s[key]) <= 0.051, (line, key)
+for d in doc["dives"]:
+    t = d["totals"]
+    assert abs(sum(s["duration_min"] for s in d["segments"]) - t["runtime_min"]) < 0.01
+    assert set(t) >= {"runtime_min", "tts_min", "cns_percent", "otu", "gas_litres"}
+    assert all(isinstance(w, str) for w in d["warnings"])
+print("same")
+)PY";
+
+TEST(PlanCommand, TableCsvAndJsonHoldTheSameSegments) {
+  if (std::system("python3 -c 'import json, csv' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  const std::vector<std::vector<std::string>> plans{
+      kBenchmark,
+      {"--level", "40:20", "--level", "25:35", "--gas", "21/35", "--deco", "50", "--deco", "O2", "--gf", "30/80", "--surface", "120",
+       "--level", "30:30", "--cylinder", "21/35=24@232", "--cylinder", "50=7@200", "--sac", "20", "--deco-sac", "15"},
+      {"--level", "60:20", "--gas", "10/70", "--travel", "air@30", "--deco", "50", "--stop-step", "2", "--last-stop", "4"}};
+  for (const auto& args : plans) {
+    TempHome dir;
+    const auto table = dir.path() / "plan.txt", csv = dir.path() / "plan.csv", json = dir.path() / "plan.json";
+    for (const auto& [format, file] : std::vector<std::pair<std::string, std::filesystem::path>>{{"table", table}, {"csv", csv}, {"json", json}}) {
+      auto a = args;
+      a.insert(a.end(), {"--format", format});
+      const auto r = run_binary(with_plan(a), "");
+      ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+      EXPECT_EQ(r.err, "");
+      std::ofstream(file) << r.out;
+    }
+    const auto script = dir.path() / "compare.py";
+    std::ofstream(script) << kCompare;
+    const auto result = dir.path() / "result";
+    const std::string cmd = "python3 " + script.string() + " " + table.string() + " " + csv.string() + " " + json.string() + " >" +
+                            result.string() + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << test::read_file(result);
+    EXPECT_EQ(test::read_file(result), "same\n");
+  }
+}
+
+TEST(PlanCommand, BadValuesExitTwoWithOneLineNamingTheOption) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* option;
+  } cases[] = {
+      {{"--level", "30"}, "--level"},
+      {{"--level", "30:abc"}, "--level"},
+      {{"--level", "-5:20"}, "--level"},
+      {{"--level", "30:20", "--level", "20:15"}, "--level"},
+      {{}, "--level"},
+      {{"--level", "30:20", "--gas", "18/95"}, "--gas"},
+      {{"--level", "30:20", "--gas", "nitrox"}, "--gas"},
+      {{"--level", "30:20", "--deco", "50@-3"}, "--deco"},
+      {{"--level", "30:20", "--travel", "air@x"}, "--travel"},
+      {{"--level", "30:20", "--gf", "80/30"}, "--gf"},
+      {{"--level", "30:20", "--gf", "0/80"}, "--gf"},
+      {{"--level", "30:20", "--gf", "85"}, "--gf"},
+      {{"--level", "30:20", "--descent", "0"}, "--descent"},
+      {{"--level", "30:20", "--ascent", "fast"}, "--ascent"},
+      {{"--level", "30:20", "--ascent-shallow", "-1"}, "--ascent-shallow"},
+      {{"--level", "30:20", "--last-stop", "-3"}, "--last-stop"},
+      {{"--level", "30:20", "--stop-step", "0"}, "--stop-step"},
+      {{"--level", "30:20", "--air-pressure", "3"}, "--air-pressure"},
+      {{"--level", "30:20", "--density", "10"}, "--density"},
+      {{"--level", "30:20", "--sac", "0"}, "--sac"},
+      {{"--level", "30:20", "--deco-sac", ""}, "--deco-sac"},
+      {{"--level", "30:20", "--cylinder", "air=12"}, "--cylinder"},
+      {{"--level", "30:20", "--cylinder", "air=12@0"}, "--cylinder"},
+      {{"--level", "30:20", "--format", "xml"}, "--format"},
+      {{"--level", "30:20", "--surface", "60"}, "--surface"},
+      {{"--surface", "60", "--level", "30:20"}, "--surface"},
+      {{"--level", "30:20", "--sac"}, "--sac"},
+      {{"--level", "30:20", "--frobnicate", "1"}, "--frobnicate"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run_binary(with_plan(c.args), "");
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.status, 2) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    const auto lines = lines_of(r.err);
+    ASSERT_EQ(lines.size(), 1u) << shown << r.err;
+    EXPECT_EQ(lines[0].rfind(std::string("kelp plan: ") + c.option + ": ", 0), 0u) << shown << r.err;
+  }
+}
+
+TEST(PlanCommand, HelpListsTheOptions) {
+  const auto plan_help = run_binary({"plan", "--help"}, "");
+  EXPECT_EQ(plan_help.status, 0);
+  const auto help = run_binary({"--help"}, "");
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--level", "--surface", "--gas", "--travel", "--deco", "--gf", "--descent", "--ascent-shallow", "--last-stop",
+                             "--stop-step", "--air-pressure", "--density", "--deco-sac", "--cylinder", "--format", "--png"}) {
+    EXPECT_NE(plan_help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace kelp
