@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
               << "  --deco MIX[@DEPTH] (repeatable)  --gf LO/HI  --descent  --ascent  --ascent-shallow (m/min)\n"
               << "  --last-stop M  --stop-step M  --air-pressure BAR  --density KG_M3  --sac  --deco-sac (L/min)\n"
               << "  --cylinder MIX=LITRES@BAR  --format table|csv|json  --png FILE\n"
-              << "Type ? or HELP at the \" what next?\" prompt for the commands.\n";
+              << "Type ? or HELP at the \" what next?\" prompt for the commands.\n"
+              << "Dive plans at the prompt: GAS (gases), PLAN (runtime table, PROT/PLAN.CSV,\n"
+              << "PLAN.JSON and PROFILE.PNG; ? at its question explains it), CMP (every schedule).\n";
     return 0;
   }
   if (opt.version) {

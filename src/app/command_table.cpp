@@ -4,6 +4,7 @@
 #include "app/commands/help_status.hpp"
 #include "app/commands/oxygen.hpp"
 #include "app/commands/parameters.hpp"
+#include "app/commands/plan.hpp"
 #include "app/commands/plots.hpp"
 #include "app/commands/procedures.hpp"
 #include "app/commands/profile.hpp"
@@ -92,6 +93,9 @@ constexpr Command kCommands[] = {
     {{"ON", "on"}, nullptr, cmd_numsol_on},
     {{"OFF", "off"}, nullptr, cmd_numsol_off},
     {{"CLR", "clr"}, nullptr, cmd_clear},
+    {{"GAS", "gas"}, nullptr, cmd_gas},
+    {{"PLAN", "plan"}, nullptr, cmd_plan},
+    {{"CMP", "cmp"}, nullptr, cmd_compare},
     {{"!"}, nullptr, cmd_second_processor},
     {{"VPM", "vpm"}, deeper_than_4, cmd_vpm},
 };

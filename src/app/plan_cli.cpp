@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "output/plan_export.hpp"
+#include "output/plan_profile.hpp"
+#include "output/plot_modules.hpp"
 
 namespace kelp {
 
@@ -257,8 +259,12 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
       break;
   }
   if (c.png) {
-    err << "kelp plan: --png: the profile picture is not available in this build; " << c.png->string() << " not written\n";
-    return 1;
+    PlotModules modules;
+    std::string why;
+    if (!save_plan_profile_png(modules, plan_profile(r, c.input), *c.png, why)) {
+      err << "kelp plan: --png: " << c.png->string() << " not written: " << why << "\n";
+      return 1;
+    }
   }
   return 0;
 }

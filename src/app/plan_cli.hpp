@@ -1,7 +1,8 @@
 // `kelp plan [options]`: one dive plan without a session. Reads the options
 // into a plan::PlanInput over the start-up state, runs the plan engine and
-// writes the runtime table, CSV or JSON. A bad value is one line on the error
-// stream naming the option and the reason, exit status 2.
+// writes the runtime table, CSV or JSON, and with --png the profile picture.
+// A bad value is one line on the error stream naming the option and the
+// reason, exit status 2.
 #pragma once
 
 #include <filesystem>

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/console.hpp"
 #include "output/plot_modules.hpp"
 #include "output/protocol.hpp"
+#include "plan/plan.hpp"
 #include "state/profile_state.hpp"
 #include "vpmb/vpmb.hpp"
 
@@ -36,6 +38,9 @@ struct Session {
   bool plot_window = false;
   // The drawing and window modules, loaded on first use.
   PlotModules plot_modules;
+  // The gases set with GAS for PLAN and CMP: at most one bottom gas, travel
+  // and deco gases. Empty: the breathing mix alone. Cleared by CLR.
+  std::vector<plan::PlanGas> plan_gases;
 
   // The operating system. Each defaults to the real one; tests replace them.
   // Runs one line of the second command processor ("!"); /bin/sh -c by default.

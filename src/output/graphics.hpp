@@ -37,6 +37,7 @@ inline constexpr int kDarkCyan = 3;
 inline constexpr int kDarkRed = 4;
 inline constexpr int kBlue = 9;
 inline constexpr int kGreen = 10;
+inline constexpr int kCyan = 11;
 inline constexpr int kRed = 12;
 inline constexpr int kYellow = 14;
 inline constexpr int kWhite = 15;

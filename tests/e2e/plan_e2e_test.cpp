@@ -138,6 +138,16 @@ TEST(PlanCommand, BadValuesExitTwoWithOneLineNamingTheOption) {
   }
 }
 
+TEST(PlanCommand, PngWritesTheProfilePicture) {
+  TempHome dir;
+  const auto png = dir.path() / "profile.png";
+  auto args = kBenchmark;
+  args.insert(args.end(), {"--png", png.string()});
+  const auto r = run_binary(with_plan(args), "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(test::read_file(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 TEST(PlanCommand, HelpListsTheOptions) {
   const auto plan_help = run_binary({"plan", "--help"}, "");
   EXPECT_EQ(plan_help.status, 0);

@@ -35,6 +35,7 @@ void cmd_quit(Session& s) {
 void cmd_clear(Session& s) {
   reset(s.st);
   vpm_dive_ended(s);
+  s.plan_gases.clear();
   start_up(s, true);
 }
 

@@ -1,0 +1,357 @@
+#include "app/commands/plan.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/ask.hpp"
+#include "app/commands/plots.hpp"
+#include "base/fixed_format.hpp"
+#include "base/quad.hpp"
+#include "output/plan_export.hpp"
+#include "output/plan_profile.hpp"
+#include "prognosis/compare.hpp"
+#include "state/queries.hpp"
+
+namespace kelp {
+
+const char* const kPlanDialogueUsage[] = {
+    " PLAN = dive plan with automatic gas switches",
+    "   ENTER: continue the dive walked with D, A and E from where the diver is",
+    "          (tissues, depth and run time as they are, the mix of M as bottom gas,",
+    "          the travel and deco gases of GAS)",
+    "   N    : a new dive from levels (depth and the run time at the end of each level;",
+    "          the first level's time includes the descent), tissues as at program start,",
+    "          on the GAS bottom gas or else the mix of M, with the GAS travel and deco gases",
+    "   ?    : this text",
+    " Settings: GF from GF (100/100 when none are set), last stop LS, ascent rate AR,",
+    "   SAC from V for bottom and deco, the N2 and He matrices, water density, air pressure",
+    "   and the Buehlmann table correction as set. A deco gas is switched to at its",
+    "   switch depth: the one typed at GAS, else the deepest 3 m stop not deeper than its",
+    "   MOD at pO2 1.6 bar (1.4 bar for a travel gas), MOD = (pO2 / fO2 - 1) x 10 m.",
+    "   Stops are on the 3 m grid and end on whole minutes of run time.",
+    " Prints the runtime table with totals and warnings, writes PROT/PLAN.CSV,",
+    "   PROT/PLAN.JSON and the picture PROT/PROFILE.PNG (shown in a window on a display).",
+    " GAS  = gases for PLAN and CMP: list, A = add, R = remove",
+    " CMP  = every schedule from the live state side by side (deeper than 4 m):",
+    "   standard, the five scenarios of S, GF, PMRC, ASY, OC, AD and TBM (both passes),",
+    "   AD and TBM with gradient factors, VGM, numerical and the multi-gas plan; first stop,",
+    "   number of stops, deepest and longest stop, TTS. The values the commands ask for:",
+    "   numerical step 0.01 min, TBM factors 1.1, GF as set. TTS as each command prints",
+    "   it; S and VGM print none: theirs is the ascent minutes plus the stop times;",
+    "   numerical: the rounded TTS.",
+    nullptr,
+};
+
+namespace {
+
+// Oxygen partial pressures of the default switch depths, bar.
+constexpr double kDecoSwitchPo2 = plan::kPo2MaxDeco;
+constexpr double kTravelSwitchPo2 = plan::kPo2MaxBottom;
+// Descent rate of a new dive when none is typed, m/min.
+constexpr double kDefaultDescentRate = 20.0;
+// Accepted descent rates, m/min (0: at once, as D does).
+constexpr quad kDescentRateBelow = 250.0Q;
+// Accepted switch depths, m (0: the MOD rule).
+constexpr quad kSwitchDepthBelow = 400.0Q;
+
+const char* role_name(plan::GasRole r) {
+  switch (r) {
+    case plan::GasRole::Bottom:
+      return "bottom";
+    case plan::GasRole::Travel:
+      return "travel";
+    case plan::GasRole::Deco:
+      break;
+  }
+  return "deco";
+}
+
+double default_depth(const plan::PlanGas& g, double step) {
+  return plan::default_switch_depth(g.mix, g.role == plan::GasRole::Travel ? kTravelSwitchPo2 : kDecoSwitchPo2,
+                                    step);
+}
+
+double switch_depth_of(const plan::PlanGas& g, double step) {
+  return g.switch_depth ? *g.switch_depth : default_depth(g, step);
+}
+
+// Bottom gas first, then travel gases, then deco gases from the deepest switch up.
+void sort_gases(std::vector<plan::PlanGas>& gases, double step) {
+  std::stable_sort(gases.begin(), gases.end(), [step](const plan::PlanGas& a, const plan::PlanGas& b) {
+    if (a.role != b.role) return static_cast<int>(a.role) < static_cast<int>(b.role);
+    return switch_depth_of(a, step) > switch_depth_of(b, step);
+  });
+}
+
+std::string trimmed(const std::string& line) {
+  const auto first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+// A one-letter answer: its first non-blank character in upper case, 0 for an empty line.
+char letter_of(const std::string& line) {
+  const std::string t = trimmed(line);
+  return t.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
+}
+
+void print_gases(Session& s) {
+  const double step = plan::plan_settings_from_state(s.st).stop_step;
+  if (s.plan_gases.empty()) {
+    s.con.line(" no gases set: PLAN and CMP breathe the mix of M alone");
+    return;
+  }
+  s.con.line(" gases for PLAN and CMP:");
+  s.con.line(X(1) + A("Nr.", 3) + "  " + pad("role", 7) + pad("mix", 8) + A("fO2", 7) + A("fHe", 7) +
+             A("switch", 8) + " [m]");
+  int n = 0;
+  for (const plan::PlanGas& g : s.plan_gases) {
+    std::string row = X(1) + I(++n, 3) + "  " + pad(role_name(g.role), 7) + pad(g.mix.name(), 8) +
+                      F(g.mix.fo2, 7, 3) + F(g.mix.fhe, 7, 3);
+    if (g.role == plan::GasRole::Bottom) row += A("-", 8);
+    else row += F(switch_depth_of(g, step), 8, 1) + (g.switch_depth ? "" : " (MOD rule)");
+    s.con.line(row);
+  }
+}
+
+void add_gas(Session& s) {
+  plan::PlanGas g;
+  for (;;) {
+    s.con.prompt(" Input of gas role: B = bottom, T = travel, D = deco: ");
+    const char c = letter_of(s.con.read_line());
+    if (c == 'B') g.role = plan::GasRole::Bottom;
+    else if (c == 'T') g.role = plan::GasRole::Travel;
+    else if (c == 'D') g.role = plan::GasRole::Deco;
+    else continue;
+    break;
+  }
+  s.con.line(" Input of Oxygen-Fraction, fO2: ");
+  const double fo2 = ask_real(s.con, " as decimal (eg.: 40 Vol.% O2 = 0.4) ", Answer::SameLine, 6, 3,
+                              [](double v) { return gt_q(v, 0.0Q) && le_q(v, 1.0Q); });
+  s.con.line(" Input of Helium-Fraction, fHe: ");
+  const double fhe = ask_real(s.con, " as decimal (eg.: 35 Vol.% HELIUM = 0.35) ", Answer::SameLine, 6, 3,
+                              [fo2](double v) { return ge_q(v, 0.0Q) && le_q(v, 1.0Q) && q(v) + q(fo2) <= 1.00001Q; });
+  g.mix = plan::Mix::of(fo2, fhe);
+  if (g.role != plan::GasRole::Bottom) {
+    const double step = plan::plan_settings_from_state(s.st).stop_step;
+    s.con.line(" Input of switch depth in [meter & cm] (m.cm): ");
+    const double d = ask_real(s.con, " 0 = by the MOD rule (" + trimmed(F(default_depth(g, step), 6, 1)) + " m) ",
+                              Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q) && lt_q(v, kSwitchDepthBelow); });
+    if (d > 0) g.switch_depth = d;
+  }
+  // One bottom gas: a new one takes the place of the old.
+  if (g.role == plan::GasRole::Bottom)
+    std::erase_if(s.plan_gases, [](const plan::PlanGas& x) { return x.role == plan::GasRole::Bottom; });
+  s.plan_gases.push_back(g);
+  sort_gases(s.plan_gases, plan::plan_settings_from_state(s.st).stop_step);
+}
+
+void remove_gas(Session& s) {
+  const long long n = static_cast<long long>(s.plan_gases.size());
+  const long long k = ask_int(s.con, " Number of the gas to remove (0 = none): ", Answer::SameLine, 3,
+                              [n](long long v) { return v >= 0 && v <= n; });
+  if (k > 0) s.plan_gases.erase(s.plan_gases.begin() + (k - 1));
+}
+
+// The decompression models PLAN can plan with, in the order offered. With a
+// single one there is nothing to ask.
+struct ModelChoice {
+  plan::Model model;
+  char key;
+  const char* name;
+};
+constexpr ModelChoice kModels[] = {
+    {plan::Model::Buehlmann, 'B', "Buehlmann ZH-L16 with gradient factors"},
+};
+
+plan::Model choose_model(Session& s) {
+  if (std::size(kModels) == 1) return kModels[0].model;
+  for (const ModelChoice& m : kModels) s.con.line(X(1) + std::string(1, m.key) + " = " + m.name);
+  for (;;) {
+    s.con.prompt(" decompression model (ENTER = " + std::string(1, kModels[0].key) + "): ");
+    const char c = letter_of(s.con.read_line());
+    if (c == '\0') return kModels[0].model;
+    for (const ModelChoice& m : kModels)
+      if (m.key == c) return m.model;
+  }
+}
+
+// Descent rate of a new dive: an empty line gives the default, 0 reaches the
+// depth at once (as D does).
+double ask_descent_rate(Session& s) {
+  s.con.line(" new dive: Input of descent rate in meters / minute");
+  for (;;) {
+    s.con.prompt(" (ENTER = 20 m / min., 0 = at once as D does): ");
+    const std::string line = s.con.read_line();
+    if (trimmed(line).empty()) return kDefaultDescentRate;
+    const std::optional<double> v = read_real(line, 5, 0);
+    if (v && ge_q(*v, 0.0Q) && lt_q(*v, kDescentRateBelow)) return *v;
+  }
+}
+
+// Levels until a depth of 0; each run time later than the one before.
+std::vector<plan::Level> ask_levels(Session& s) {
+  std::vector<plan::Level> levels;
+  for (int n = 1;; ++n) {
+    const std::string head = X(1) + "level" + I(n, 3) + ": ";
+    const double depth = ask_real(s.con, head + "Input of DEPTH in [meter & cm] (m.cm), 0 = end: ",
+                                  Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q); });
+    if (depth == 0) return levels;
+    const double after = levels.empty() ? 0 : levels.back().runtime;
+    const double runtime = ask_real(s.con, head + "Input of RUN TIME at its end in minutes (min.): ",
+                                    Answer::SameLine, 7, 1, [after](double v) { return gt_q(v, q(after)); });
+    levels.push_back({depth, runtime});
+  }
+}
+
+bool write_text(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+void show_profile(Session& s, const plan::PlanResult& result, const plan::PlanInput& in, double start_depth) {
+  std::string why;
+  const std::unique_ptr<PlotCanvas> g = s.plot_modules.new_canvas(why);
+  if (g == nullptr) {
+    s.con.line(" profile not drawn: " + why);
+    return;
+  }
+  draw_plan_profile(*g, plan_profile(result, in, start_depth));
+  present_plot(s, *g, "PROFILE.PNG", "KELP dive plan");
+  g->leave_graphics();
+}
+
+void print_and_save(Session& s, const plan::PlanResult& result, const plan::PlanInput& in, double start_depth) {
+  if (!result.error.empty()) {
+    s.con.line(" PLAN: nothing planned: " + result.error);
+    return;
+  }
+  for (const std::string& l : plan_table_lines(result, in)) s.con.line(l);
+  const std::filesystem::path csv = s.prot_dir() / "PLAN.CSV", json = s.prot_dir() / "PLAN.JSON";
+  for (const auto& [path, text] : {std::pair{csv, plan_csv(result)}, std::pair{json, plan_json(result)}})
+    if (!write_text(path, text)) s.warn("kelp: cannot write " + path.string());
+  s.con.line(" plan saved as " + csv.string() + " and " + json.filename().string());
+  show_profile(s, result, in, start_depth);
+}
+
+plan::PlanInput base_input(const Session& s) {
+  plan::PlanInput in;
+  in.settings = plan::plan_settings_from_state(s.st);
+  return in;
+}
+
+}  // namespace
+
+plan::PlanInput live_plan_input(const Session& s) {
+  plan::PlanInput in = base_input(s);
+  in.gases.push_back({plan::Mix::of_state(s.st), plan::GasRole::Bottom, std::nullopt});
+  for (const plan::PlanGas& g : s.plan_gases)
+    if (g.role != plan::GasRole::Bottom) in.gases.push_back(g);
+  return in;
+}
+
+plan::PlanInput new_dive_input(const Session& s, std::vector<plan::Level> levels, double descent_rate) {
+  plan::PlanInput in = base_input(s);
+  in.settings.descent_rate = descent_rate;
+  in.dives.push_back({0, std::move(levels)});
+  // The tissues of a new dive start as the program starts them, so that a new
+  // dive here plans what D and the ascent would walk from program start.
+  in.program_start_tissues = true;
+  const bool has_bottom = std::any_of(s.plan_gases.begin(), s.plan_gases.end(),
+                                      [](const plan::PlanGas& g) { return g.role == plan::GasRole::Bottom; });
+  if (!has_bottom) in.gases.push_back({plan::Mix::of_state(s.st), plan::GasRole::Bottom, std::nullopt});
+  in.gases.insert(in.gases.end(), s.plan_gases.begin(), s.plan_gases.end());
+  return in;
+}
+
+prognosis::ScheduleSummary plan_summary(const plan::DivePlan& dive, std::string name) {
+  prognosis::ScheduleSummary sum;
+  sum.name = std::move(name);
+  sum.tts = dive.totals.tts;
+  sum.longest = -1;
+  for (const plan::Segment& seg : dive.segments) {
+    if (seg.kind != plan::SegmentKind::Stop) continue;
+    const int depth = static_cast<int>(std::lround(seg.depth));
+    if (sum.stops++ == 0) sum.first_stop = depth;
+    sum.deepest = std::max(sum.deepest, depth);
+    if (seg.duration > sum.longest) {
+      sum.longest = seg.duration;
+      sum.longest_depth = depth;
+    }
+  }
+  if (sum.stops == 0) sum.longest = 0;
+  return sum;
+}
+
+void cmd_gas(Session& s) {
+  for (;;) {
+    print_gases(s);
+    s.con.prompt(" GAS: A = add, R = remove, ENTER = back: ");
+    const char c = letter_of(s.con.read_line());
+    if (c == '\0') return;
+    if (c == 'A') add_gas(s);
+    else if (c == 'R' && !s.plan_gases.empty()) remove_gas(s);
+  }
+}
+
+void cmd_plan(Session& s) {
+  char c;
+  for (;;) {
+    s.con.prompt(" PLAN: ENTER = continue this dive, N = new dive, ? = usage: ");
+    c = letter_of(s.con.read_line());
+    if (c == '\0' || c == 'N' || c == '?') break;
+  }
+  if (c == '?') {
+    for (const char* const* l = kPlanDialogueUsage; *l != nullptr; ++l) s.con.line(*l);
+    return;
+  }
+  if (c == '\0' && s.st.MAXDEPTH == 0) {
+    s.con.line(" PLAN: no dive under way: D first, or N for a new dive");
+    return;
+  }
+  plan::PlanInput in;
+  double start_depth = 0;
+  if (c == 'N') {
+    const double rate = ask_descent_rate(s);
+    std::vector<plan::Level> levels = ask_levels(s);
+    if (levels.empty()) {
+      s.con.line(" PLAN: no level, nothing planned");
+      return;
+    }
+    in = new_dive_input(s, std::move(levels), rate);
+  } else {
+    in = live_plan_input(s);
+    start_depth = s.st.DEPTH;
+  }
+  in.settings.model = choose_model(s);
+  const plan::PlanResult result =
+      c == 'N' ? plan::plan_from_levels(s.st, in) : plan::plan_from_state(s.st, in);
+  print_and_save(s, result, in, start_depth);
+}
+
+void cmd_compare(Session& s) {
+  if (!deeper_than_4(s.st)) {
+    s.con.line(" CMP: the schedules start deeper than 4 m (D and A first)");
+    return;
+  }
+  s.con.line(" CMP: every schedule from here (numerical step 0.01 min, TBM factors 1.1)");
+  s.con.line(X(1) + pad("schedule", 12) + A("first", 6) + A("stops", 7) + A("deepest", 9) + A("longest stop", 15) +
+             A("TTS", 9));
+  auto row = [&s](const prognosis::ScheduleSummary& v) {
+    std::string longest = v.stops > 0 ? F(v.longest, 9, 1) + " @" + I(v.longest_depth, 3) + " m" : X(15);
+    s.con.line(X(1) + pad(v.name, 12) + I(v.first_stop, 6) + I(v.stops, 7) + I(v.deepest, 9) + longest +
+               F(v.tts, 9, 1));
+  };
+  for (const prognosis::ScheduleSummary& v : prognosis::compare_variants(s.st)) row(v);
+  const plan::PlanResult r = plan::plan_from_state(s.st, live_plan_input(s));
+  if (!r.error.empty() || r.dives.empty()) s.con.line(X(1) + pad("multi-gas", 12) + "not planned: " + r.error);
+  else row(plan_summary(r.dives.front(), "multi-gas"));
+}
+
+}  // namespace kelp

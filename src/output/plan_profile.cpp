@@ -1,0 +1,169 @@
+#include "output/plan_profile.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "base/fixed_format.hpp"
+
+namespace kelp {
+
+namespace {
+
+// Colours of the picture.
+constexpr int kAxisColour = kYellow;
+constexpr int kPathColour = kWhite;
+constexpr int kCeilingColour = kRed;
+constexpr int kStopColour = kGreen;
+constexpr int kSwitchColour = kCyan;
+// Room around the drawing, as fractions of the run time and of the depth
+// axis: left for the depth labels, right for the last labels, above the
+// surface for the text rows, below the deepest point.
+constexpr double kLeftMargin = 0.10, kRightMargin = 0.12;
+constexpr double kTopRoom = 0.30, kBottomRoom = 0.08;
+// Half the height of a stop bar and of a switch mark, as a fraction of the
+// depth axis.
+constexpr double kStopHalfHeight = 0.006;
+constexpr double kSwitchHalfHeight = 0.03;
+// Steps of the axis ticks, from which the first giving at most kMaxTicks is taken.
+constexpr double kTickSteps[] = {1, 2, 3, 5, 10, 15, 20, 30, 50, 60, 100, 120, 200, 300, 500, 600, 1000};
+constexpr int kMaxTicks = 10;
+
+double tick_step(double range) {
+  for (double s : kTickSteps)
+    if (range / s <= kMaxTicks) return s;
+  return range / kMaxTicks;
+}
+
+void stroke(Graphics& g, double x1, double y1, double x2, double y2) {
+  g.move_to(x1, y1);
+  g.line_to(x2, y2);
+}
+
+void label(Graphics& g, double x, double y, const std::string& s) {
+  g.move_to(x, y);
+  g.graphics_text(s);
+}
+
+std::string whole(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
+
+// Depth points downwards: y = -depth (the surface at y = 0, not -0).
+double y_of(double depth) { return depth == 0 ? 0 : -depth; }
+
+// A polyline through the points.
+void polyline(Graphics& g, const std::vector<PlanProfile::Point>& pts) {
+  if (pts.empty()) return;
+  g.move_to(pts.front().runtime, y_of(pts.front().depth));
+  for (std::size_t i = 1; i < pts.size(); ++i) g.line_to(pts[i].runtime, y_of(pts[i].depth));
+}
+
+}  // namespace
+
+PlanProfile plan_profile(const plan::PlanResult& result, const plan::PlanInput& in, double start_depth) {
+  PlanProfile p;
+  double offset = 0;
+  double deepest = 0, tts = 0, runtime = 0;
+  for (std::size_t d = 0; d < result.dives.size(); ++d) {
+    const plan::DivePlan& dive = result.dives[d];
+    if (d > 0 && d < in.dives.size()) offset += in.dives[d].surface_before;
+    double start = 0;
+    if (!dive.segments.empty()) {
+      const plan::Segment& first = dive.segments.front();
+      start = first.runtime - first.duration;
+    }
+    p.path.push_back({offset + start, d == 0 ? start_depth : 0});
+    for (const plan::Segment& s : dive.segments) {
+      const double t = offset + s.runtime;
+      p.path.push_back({t, s.depth});
+      p.ceiling.push_back({t, std::max(0.0, s.ceiling)});
+      deepest = std::max(deepest, s.depth);
+      if (s.kind == plan::SegmentKind::Stop) p.stops.push_back({t - s.duration, t, s.depth, s.duration});
+      if (s.kind == plan::SegmentKind::Switch) p.switches.push_back({t, s.depth, s.gas.name()});
+    }
+    tts += dive.totals.tts;
+    runtime = offset + dive.totals.runtime;
+    offset = runtime;
+  }
+  p.title = " KELP dive plan:  max. depth " + F(deepest, 5, 1) + " m   run time " + F(runtime, 6, 0) +
+            " min   TTS " + F(tts, 5, 0) + " min";
+  return p;
+}
+
+void draw_plan_profile(Graphics& g, const PlanProfile& p) {
+  g.enter_graphics();
+  g.clear();
+  g.select_font();
+
+  double t_end = 1, d_max = 1;
+  for (const PlanProfile::Point& pt : p.path) {
+    t_end = std::max(t_end, pt.runtime);
+    d_max = std::max(d_max, pt.depth);
+  }
+  for (const PlanProfile::Point& pt : p.ceiling) d_max = std::max(d_max, pt.depth);
+  const double t_step = tick_step(t_end), d_step = tick_step(d_max);
+  const double d_axis = std::ceil(d_max / d_step) * d_step;
+
+  g.text_colour(kWhite);
+  g.text_position(1, 1);
+  g.text(p.title);
+  const struct {
+    int column, colour;
+    const char* text;
+  } legend[] = {{2, kPathColour, "depth [m]"},
+                {14, kCeilingColour, "ceiling"},
+                {24, kStopColour, "stops: depth/min"},
+                {43, kSwitchColour, "gas switches"},
+                {58, kAxisColour, "run time [min] -->"}};
+  for (const auto& l : legend) {
+    g.text_colour(l.colour);
+    g.text_position(2, l.column);
+    g.text(l.text);
+  }
+
+  g.window(-kLeftMargin * t_end, -(1 + kBottomRoom) * d_axis, (1 + kRightMargin) * t_end, kTopRoom * d_axis);
+
+  // Axes: the surface as the time axis, depth downwards from it.
+  g.colour(kAxisColour);
+  stroke(g, 0, 0, t_end, 0);
+  stroke(g, 0, 0, 0, -d_axis);
+  const double tick_t = 0.01 * t_end, tick_d = 0.015 * d_axis;
+  for (double d = 0; d <= d_axis + 1e-9; d += d_step) {
+    stroke(g, 0, -d, -tick_t, -d);
+    label(g, -kLeftMargin * t_end * 0.9, -d + tick_d, whole(d));
+  }
+  for (double t = 0; t <= t_end + 1e-9; t += t_step) {
+    stroke(g, t, 0, t, tick_d);
+    label(g, t, 4 * tick_d, whole(t));
+  }
+
+  g.colour(kCeilingColour);
+  polyline(g, p.ceiling);
+  g.colour(kPathColour);
+  polyline(g, p.path);
+
+  const double stop_h = kStopHalfHeight * d_axis;
+  for (const PlanProfile::StopMark& s : p.stops) {
+    g.colour(kStopColour);
+    g.fill_rect(s.from, y_of(s.depth) + stop_h, s.to, y_of(s.depth) - stop_h);
+    label(g, s.to + tick_t, y_of(s.depth) + 2 * stop_h, whole(s.depth) + "/" + whole(s.minutes));
+  }
+  const double switch_h = kSwitchHalfHeight * d_axis;
+  for (const PlanProfile::SwitchMark& s : p.switches) {
+    g.colour(kSwitchColour);
+    stroke(g, s.runtime, y_of(s.depth) + switch_h, s.runtime, y_of(s.depth) - switch_h);
+    label(g, s.runtime, y_of(s.depth) - switch_h, s.gas);
+  }
+}
+
+bool save_plan_profile_png(PlotModules& modules, const PlanProfile& p, const std::filesystem::path& file,
+                           std::string& why) {
+  const std::unique_ptr<PlotCanvas> g = modules.new_canvas(why);
+  if (g == nullptr) return false;
+  draw_plan_profile(*g, p);
+  const bool saved = g->save_png(file);
+  g->leave_graphics();
+  if (!saved) why = "cannot write " + file.string();
+  return saved;
+}
+
+}  // namespace kelp

@@ -1,0 +1,167 @@
+// The dive plan commands on a string session: GAS adds, lists and removes
+// gases with the switch depths of the MOD rule; PLAN continuing the dive
+// walked with D plans what PLAN N plans from the same level; PLAN leaves
+// PLAN.CSV, PLAN.JSON and PROFILE.PNG in PROT/; CMP's standard line carries
+// the TTS that A prints.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "app/commands/plan.hpp"
+#include "output/plot_png.hpp"
+#include "support/commands.hpp"
+
+namespace kelp {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+// Typed lines that add one gas: role letter, fO2, fHe, switch depth (0: MOD rule).
+std::string add(const char* role, const char* fo2, const char* fhe, const char* depth = "0") {
+  std::string s = std::string("A\n") + role + "\n" + fo2 + "\n" + fhe + "\n";
+  if (std::string(role) != "B") s += std::string(depth) + "\n";
+  return s;
+}
+
+TEST(GasCommand, AddsListsAndRemoves) {
+  test::StringSession ss;
+  // EAN50, oxygen, trimix 18/45 as bottom gas and EAN36, then back.
+  ss.run(cmd_gas, add("D", "0.5", "0") + add("d", "1.0", "0") + add("B", "0.18", "0.45") + add("D", "0.36", "0") + "\n");
+  // The switch depths of the MOD rule, (1.6 / fO2 - 1) x 10 m down to the
+  // 3 m grid: EAN36 34.4 -> 33 m, EAN50 22 -> 21 m, oxygen 6 -> 6 m; the
+  // list goes bottom gas first, then deco gases from the deepest switch.
+  const std::string out = joined(ss.run(cmd_gas, "\n"));
+  EXPECT_TRUE(test::has_line(out, " Nr.  role   mix         fO2    fHe  switch [m]")) << out;
+  EXPECT_TRUE(test::has_line(out, "   1  bottom 18/45     0.180  0.450       -")) << out;
+  EXPECT_TRUE(test::has_line(out, "   2  deco   EAN36     0.360  0.000    33.0 (MOD rule)")) << out;
+  EXPECT_TRUE(test::has_line(out, "   3  deco   EAN50     0.500  0.000    21.0 (MOD rule)")) << out;
+  EXPECT_TRUE(test::has_line(out, "   4  deco   O2        1.000  0.000     6.0 (MOD rule)")) << out;
+
+  // A second bottom gas takes the place of the first; a typed depth stays.
+  ss.run(cmd_gas, add("B", "0.21", "0.35") + add("T", "0.5", "0", "18.") + "R\n3\n\n");
+  const std::string after = joined(ss.run(cmd_gas, "\n"));
+  EXPECT_TRUE(test::has_line(after, "   1  bottom 21/35     0.210  0.350       -")) << after;
+  EXPECT_TRUE(test::has_line(after, "   2  travel EAN50     0.500  0.000    18.0")) << after;
+  EXPECT_TRUE(test::has_line(after, "   3  deco   EAN50     0.500  0.000    21.0 (MOD rule)")) << after;
+  EXPECT_TRUE(test::has_line(after, "   4  deco   O2        1.000  0.000     6.0 (MOD rule)")) << after;
+  EXPECT_EQ(ss.s.plan_gases.size(), 4u);
+
+  // Removing all; CLR clears the list as well.
+  ss.run(cmd_clear, "");
+  EXPECT_TRUE(test::has_line(joined(ss.run(cmd_gas, "\n")), " no gases set: PLAN and CMP breathe the mix of M alone"));
+}
+
+// The CSV rows of a plan file without its header and without the rows of the
+// descent and the levels, for comparing the ascents of two plans.
+std::vector<std::string> ascent_rows(const std::filesystem::path& csv) {
+  std::vector<std::string> rows = test::lines_of(test::read_file(csv));
+  EXPECT_FALSE(rows.empty());
+  if (rows.empty()) return rows;
+  rows.erase(rows.begin());
+  std::erase_if(rows, [](const std::string& r) {
+    return r.find(",level,") != std::string::npos || r.find(",descent,") != std::string::npos;
+  });
+  return rows;
+}
+
+TEST(PlanCommand, ContinuingTheLiveDiveEqualsANewDiveFromTheSameLevel) {
+  for (const bool deco_gas : {false, true}) {
+    SCOPED_TRACE(deco_gas ? "with EAN50" : "the mix alone");
+    const std::string gases = deco_gas ? add("D", "0.5", "0") + "\n" : "\n";
+    test::StringSession live;
+    live.run(cmd_gas, gases);
+    live.run(cmd_dive, "30.\n40.\n");
+    live.run(cmd_plan, "\n\n");  // continue; Enter after the picture
+    test::StringSession fresh;
+    fresh.run(cmd_gas, gases);
+    // New dive: depth reached at once (as D does), 30 m until run time 40.
+    fresh.run(cmd_plan, "N\n0\n30.\n40.\n0\n\n");
+    const std::vector<std::string> a = ascent_rows(live.home.prot("PLAN.CSV"));
+    const std::vector<std::string> b = ascent_rows(fresh.home.prot("PLAN.CSV"));
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    const bool has_switch = std::any_of(a.begin(), a.end(), [](const std::string& r) {
+      return r.find(",switch,") != std::string::npos;
+    });
+    EXPECT_EQ(has_switch, deco_gas);
+  }
+}
+
+TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
+  test::StringSession ss;
+  ss.run(cmd_gas, add("D", "0.5", "0") + "\n");
+  ss.run(cmd_dive, "40.\n30.\n");
+  const std::string out = joined(ss.run(cmd_plan, "\n\n"));
+  const auto csv = ss.home.prot("PLAN.CSV"), json = ss.home.prot("PLAN.JSON"), png = ss.home.prot("PROFILE.PNG");
+  EXPECT_TRUE(test::has_line(out, " plan saved as " + csv.string() + " and PLAN.JSON")) << out;
+  EXPECT_TRUE(test::has_line(out, " plot saved as " + png.string() + ", continue with: ENTER")) << out;
+
+  // One CSV row per JSON segment.
+  const std::vector<std::string> rows = test::lines_of(test::read_file(csv));
+  ASSERT_GT(rows.size(), 2u);
+  EXPECT_EQ(test::occurrences(test::read_file(json), "\"kind\""), rows.size() - 1);
+
+  // The picture: stops in green, the switch in cyan and the ceiling in red,
+  // below the title and legend rows.
+  test::Png p(png);
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(p.width(), kPlotWidth);
+  EXPECT_EQ(p.height(), kPlotHeight);
+  for (const int colour : {kGreen, kCyan, kRed}) {
+    int n = 0;
+    for (int row = 3; row <= 30; ++row) n += p.count_in_cells(test::palette(colour), row, 1, 91);
+    EXPECT_GT(n, 0) << colour;
+  }
+}
+
+TEST(PlanCommand, QuestionMarkPrintsTheUsageAndOtherAnswersAskAgain) {
+  test::StringSession ss;
+  const std::string out = joined(ss.run(cmd_plan, "X\n?\n"));
+  EXPECT_EQ(test::occurrences(out, " PLAN: ENTER = continue this dive, N = new dive, ? = usage: "), 2u);
+  for (const char* const* l = kPlanDialogueUsage; *l != nullptr; ++l) EXPECT_TRUE(test::has_line(out, *l)) << *l;
+  // No dive walked: nothing to continue.
+  EXPECT_TRUE(test::has_line(joined(ss.run(cmd_plan, "\n")), " PLAN: no dive under way: D first, or N for a new dive"));
+}
+
+// The TTS at the end of a line, the last field (F8.1 or F9.1).
+double last_number(const std::string& line) {
+  std::istringstream in(line.substr(line.find_last_of(' ') + 1));
+  double v = 0;
+  in >> v;
+  return v;
+}
+
+TEST(CompareCommand, StandardLineShowsTheTtsThatAPrints) {
+  test::StringSession ss;
+  ss.run(cmd_dive, "30.\n40.\n");
+  std::vector<std::string> ascent = ss.run(cmd_ascent, "9.\n");
+  const std::vector<std::string> prognosis = ss.run(prognoses_after_ascent, "");
+  const auto a_tts = std::find_if(prognosis.begin(), prognosis.end(),
+                                  [](const std::string& l) { return l.rfind(" TTS = ", 0) == 0; });
+  ASSERT_NE(a_tts, prognosis.end());
+  const std::vector<std::string> cmp = ss.run(cmd_compare, "");
+  const auto standard = std::find_if(cmp.begin(), cmp.end(),
+                                     [](const std::string& l) { return l.rfind(" standard ", 0) == 0; });
+  ASSERT_NE(standard, cmp.end()) << joined(cmp);
+  EXPECT_EQ(last_number(*standard), last_number(*a_tts));
+  // The independent schedule at 9 m after 40 minutes at 30 m on air: stops
+  // 6 m 3 min and 3 m 17 min, TTS trunc(9 / 9) + 3 + 17 = 21
+  // (tests/e2e/reference/air_30m_40min_stops.txt).
+  EXPECT_EQ(*standard, " standard         6      2        6     17.0 @  3 m     21.0");
+  EXPECT_TRUE(std::any_of(cmp.begin(), cmp.end(), [](const std::string& l) { return l.rfind(" multi-gas ", 0) == 0; }))
+      << joined(cmp);
+}
+
+TEST(CompareCommand, NothingAtFourMetresOrShallower) {
+  test::StringSession ss;
+  EXPECT_EQ(ss.run(cmd_compare, ""),
+            std::vector<std::string>{" CMP: the schedules start deeper than 4 m (D and A first)"});
+}
+
+}  // namespace
+}  // namespace kelp
