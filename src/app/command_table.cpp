@@ -14,6 +14,7 @@
 #include "app/commands/saturation.hpp"
 #include "app/commands/state_file.hpp"
 #include "app/commands/tables.hpp"
+#include "app/commands/vpmb.hpp"
 #include "state/queries.hpp"
 
 namespace kelp {
@@ -96,6 +97,7 @@ constexpr Command kCommands[] = {
     {{"PLAN", "plan"}, nullptr, cmd_plan},
     {{"CMP", "cmp"}, nullptr, cmd_compare},
     {{"!"}, nullptr, cmd_second_processor},
+    {{"VPM", "vpm"}, deeper_than_4, cmd_vpm},
 };
 
 bool spelled(std::string_view spelling, std::string_view cmd4) {

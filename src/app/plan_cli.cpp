@@ -17,7 +17,7 @@ const char* const kPlanUsage =
     "                 [--descent M_MIN] [--ascent M_MIN] [--ascent-shallow M_MIN] [--last-stop M] [--stop-step M]\n"
     "                 [--air-pressure BAR] [--density KG_M3] [--sac L_MIN] [--deco-sac L_MIN]\n"
     "                 [--cylinder MIX=LITRES@BAR ...] [--format table|csv|json] [--png FILE]\n"
-    "                 [--tissues rested|start-up]";
+    "                 [--tissues rested|start-up] [--model buehlmann|vpmb] [--conservatism 0-4] [--vpm-radii N2/HE]";
 
 namespace {
 
@@ -31,6 +31,9 @@ constexpr double kMaxSac = 100.0;         // L/min
 constexpr double kMaxCylinder = 100.0;    // L
 constexpr double kMaxFill = 400.0;        // bar
 constexpr double kPercent = 100.0;
+constexpr double kMinConservatism = 0, kMaxConservatism = 4;
+// Critical radii the bubble model accepts, micron.
+constexpr double kMinRadius = 0.2, kMaxRadius = 1.35;
 
 // A parse failure: which option and why.
 struct Bad {
@@ -114,7 +117,8 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
     }
     static const char* const kWithValue[] = {"--level", "--surface", "--gas", "--travel", "--deco", "--gf", "--descent", "--ascent",
                                              "--ascent-shallow", "--last-stop", "--stop-step", "--air-pressure", "--density", "--sac",
-                                             "--deco-sac", "--cylinder", "--format", "--png", "--tissues"};
+                                             "--deco-sac", "--cylinder", "--format", "--png", "--tissues", "--model", "--conservatism",
+                                             "--vpm-radii"};
     bool known = false;
     for (const char* k : kWithValue) known = known || opt == k;
     if (!known) return fail(opt, "unknown option");
@@ -198,6 +202,23 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
       else if (val == "csv") c.format = PlanFormat::Csv;
       else if (val == "json") c.format = PlanFormat::Json;
       else return fail(opt, "'" + val + "' is not table, csv or json");
+    } else if (opt == "--model") {
+      if (val == "buehlmann") s.model = plan::Model::Buehlmann;
+      else if (val == "vpmb") s.model = plan::Model::Vpmb;
+      else return fail(opt, "'" + val + "' is not buehlmann or vpmb");
+    } else if (opt == "--conservatism") {
+      const auto v = in_range(val, kMinConservatism, kMaxConservatism, false, "conservatism", why);
+      if (!v) return fail(opt, why);
+      if (*v != std::floor(*v)) return fail(opt, "conservatism " + val + " is not a whole number");
+      s.conservatism = static_cast<int>(*v);
+    } else if (opt == "--vpm-radii") {
+      const std::size_t slash = val.find('/');
+      if (slash == std::string::npos) return fail(opt, "'" + val + "' is not N2/HE");
+      const auto n2 = in_range(val.substr(0, slash), kMinRadius, kMaxRadius, false, "N2 radius", why);
+      if (!n2) return fail(opt, why);
+      const auto he = in_range(val.substr(slash + 1), kMinRadius, kMaxRadius, false, "He radius", why);
+      if (!he) return fail(opt, why);
+      s.vpm_radii = vpmb::Radii{*n2, *he};
     } else if (opt == "--png") {
       if (val.empty()) return fail(opt, "a file name is missing");
       c.png = val;

@@ -17,6 +17,7 @@
 #include "output/protocol.hpp"
 #include "plan/plan.hpp"
 #include "state/profile_state.hpp"
+#include "vpmb/vpmb.hpp"
 
 namespace kelp {
 
@@ -24,6 +25,9 @@ struct Session {
   Session(Console& console, std::filesystem::path home_dir);
 
   ProfileState st;
+  // Beside the profile state, not in it (no file sees it): the VPM-B record of
+  // the dive walked so far, its crushing pressures.
+  vpmb::Walk vpm;
   Console& con;
   std::filesystem::path home;
   ProtocolFile protocol;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "oxtox/exposure.hpp"
+#include "plan/vpmb_side.hpp"
 #include "tissue/compartment_update.hpp"
 #include "tissue/dive.hpp"
 #include "tissue/gas_switch.hpp"
@@ -67,7 +68,8 @@ bool same_mix(const Mix& a, const Mix& b) {
 // run time and oxygen accounts, the settings and what has been produced.
 class Planner {
  public:
-  Planner(const ProfileState& start, const PlanInput& in) : w_(start), s_(in.settings) {
+  Planner(const ProfileState& start, const PlanInput& in, bool live) : w_(start), s_(in.settings) {
+    if (s_.model == Model::Vpmb) vpm_.emplace(start, s_, live ? &start : nullptr, in.vpm_record);
     for (const PlanGas& g : in.gases) {
       if (g.role == GasRole::Bottom) bottom_ = g.mix;
       if (g.role == GasRole::Travel) travel_.push_back({g.mix, switch_depth(g)});
@@ -130,6 +132,7 @@ class Planner {
     w_.MAXDEPTH = 0;
     oxtox::account_step(w_, oxtox::StepKind::Dive);
     tissue::haldane_update(w_, tissue::inspired_at(w_, w_.PAIR), t);
+    if (vpm_) vpm_->surface(t);
   }
 
   DivePlan finish() {
@@ -204,9 +207,9 @@ class Planner {
         return tolerated(probe, gf_at(d)) <= w_.pamb(d);
       }
       case Model::Vpmb:
-        break;
+        break;  // the ascent is the bubble model's schedule (vpm_to_surface)
     }
-    return false;
+    return true;
   }
 
   // The legs of an ascent from `from` to `to`: the slower rate inside the
@@ -298,6 +301,7 @@ class Planner {
     w_.DIVETIME = runtime_;
     oxtox::account_step(w_, to < from ? oxtox::StepKind::Ascent : oxtox::StepKind::Dive);
     schreiner_leg(w_, from, to, speed);
+    if (vpm_) vpm_->move(from, to, speed, gas_);
     use_gas((from + to) / 2, t, to < from ? s_.deco_sac : s_.sac);
   }
 
@@ -305,6 +309,7 @@ class Planner {
     const double from = w_.DEPTH;
     if (s_.descent_rate <= 0) {  // reached at once, as D does
       while (travel_idx_ < travel_.size() && travel_[travel_idx_].depth < to) next_descent_gas(travel_[travel_idx_].depth);
+      if (vpm_) vpm_->jump(from, to);
       w_.DEPTH = to;
       w_.MAXDEPTH = std::max(w_.MAXDEPTH, to);
       return;
@@ -355,6 +360,7 @@ class Planner {
     w_.DIVETIME = runtime_;
     oxtox::account_step(w_, oxtox::StepKind::Dive);
     tissue::dive_segment(w_, w_.BSAFE);
+    if (vpm_) vpm_->stay(d, t, gas_);
     use_gas(d, t, s_.sac);
     push(SegmentKind::Level, d, t, d, d, kPo2MaxBottom);
   }
@@ -365,6 +371,7 @@ class Planner {
     w_.DIVETIME = runtime_;
     oxtox::account_step(w_, oxtox::StepKind::Stop);
     tissue::haldane_update(w_, tissue::inspired_at(w_, w_.pamb(w_.DEPTH)), t);
+    if (vpm_) vpm_->stay(w_.DEPTH, t, gas_);
     use_gas(w_.DEPTH, t, s_.deco_sac);
   }
 
@@ -409,7 +416,34 @@ class Planner {
     return best;
   }
 
+  // VPM-B: the bubble model's schedule replayed as the plan's ascents,
+  // switches and stops (each stop ends on the model's run time).
+  std::string vpm_to_surface() {
+    std::vector<VpmbSide::Station> gases;
+    for (const Station& g : ascent_gases_) gases.push_back({g.mix, g.depth});
+    const vpmb::Schedule sc = vpm_->ascent(w_.DEPTH, runtime_, gas_, gases);
+    if (!sc.ok) return "VPM-B: " + sc.error;
+    for (const vpmb::Row& r : sc.rows) {
+      if (r.kind == vpmb::Row::Ascent) {
+        if (r.depth < w_.DEPTH) ascend_to(r.depth);
+        continue;
+      }
+      flush_ascent();
+      const double arrival = runtime_;
+      const Mix m = vpm_->mix(r.mix);
+      if (!same_mix(m, gas_)) switch_to(m, r.depth);
+      if (r.run_time > runtime_) hold(r.run_time - runtime_);
+      runtime_ = std::max(runtime_, r.run_time);
+      w_.DIVETIME = runtime_;
+      push_stop(arrival);
+    }
+    flush_ascent();
+    w_.DEPTH = 0;
+    return {};
+  }
+
   std::string to_surface() {
+    if (vpm_) return vpm_to_surface();
     const std::vector<double> st = stations();
     double stop_total = 0;
     for (std::size_t n = 0; n < st.size(); ++n) {
@@ -495,6 +529,7 @@ class Planner {
 
   ProfileState w_;
   const PlanSettings& s_;
+  std::optional<VpmbSide> vpm_;
   Mix bottom_ = Mix::of(kAirO2, 0);
   std::vector<Station> travel_;
   std::vector<Station> ascent_gases_;
@@ -533,7 +568,8 @@ std::string check_input(const PlanInput& in, bool live) {
     if (g.switch_depth && !(*g.switch_depth >= 0)) return "gas " + g.mix.name() + ": negative switch depth";
   }
   if (bottoms != 1) return "exactly one bottom gas is needed";
-  if (s.model == Model::Vpmb) return "the VPM-B model is not available";
+  if (s.conservatism < 0 || s.conservatism > 4) return "conservatism must be 0 to 4";
+  if (s.vpm_radii && (!(s.vpm_radii->n2 > 0) || !(s.vpm_radii->he > 0))) return "critical radii must be positive";
   if (!(s.descent_rate >= 0)) return "descent rate must not be negative";
   if (!(s.ascent_rate > 0) || (s.ascent_rate_shallow && !(*s.ascent_rate_shallow > 0))) return "ascent rates must be positive";
   if (!(s.stop_step > 0) || !(s.last_stop >= 0)) return "stop step must be positive and the last stop not negative";
@@ -552,7 +588,7 @@ PlanResult run(ProfileState start, const PlanInput& in, bool live) {
   PlanResult r;
   r.error = check_input(in, live);
   if (!r.error.empty()) return r;
-  Planner p(start, in);
+  Planner p(start, in, live);
   const std::size_t dives = std::max<std::size_t>(in.dives.size(), 1);
   for (std::size_t n = 0; n < dives; ++n) {
     const bool live_dive = live && n == 0;

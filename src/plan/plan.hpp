@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "state/profile_state.hpp"
+#include "vpmb/vpmb.hpp"
 
 namespace kelp::plan {
 
@@ -90,8 +91,8 @@ struct Cylinder {
   double bar = 0;     // fill pressure, bar
 };
 
-// The decompression model the stops come from. Only Buehlmann with gradient
-// factors is computed here; Vpmb is the seam for the bubble model.
+// The decompression model the stops come from: Buehlmann with gradient
+// factors, or the VPM-B bubble model (vpmb/, through plan/vpmb_side.hpp).
 enum class Model { Buehlmann, Vpmb };
 
 // Everything that shapes a plan besides the levels. The matrices, the
@@ -109,6 +110,10 @@ struct PlanSettings {
   double sac = 25.0;       // L/min at the surface, descent and levels
   double deco_sac = 25.0;  // L/min at the surface, ascent and stops
   std::vector<Cylinder> cylinders;
+  // VPM-B: conservatism +0..+4 (radii N2 0.55 / He 0.45 micron times 1.00
+  // to 1.35), or the critical radii given, micron.
+  int conservatism = 0;
+  std::optional<vpmb::Radii> vpm_radii;
 };
 
 // The settings as the live state holds them: AR, LS, GFLO/GFHI, SAC for both.
@@ -122,6 +127,10 @@ struct PlanInput {
   // of the start-up air times PAIR, no water vapour) instead of saturated with
   // the alveolar air at the surface.
   bool program_start_tissues = false;
+  // plan_from_state with VPM-B: the crushing pressures of the live dive (kept
+  // beside the profile state as the dive is walked). Unset: one jump from the
+  // surface to MAXDEPTH against the present tensions stands for the descent.
+  std::optional<vpmb::Walk> vpm_record;
 };
 
 enum class SegmentKind { Descent, Level, Ascent, Switch, Stop };

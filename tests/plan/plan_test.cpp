@@ -375,7 +375,8 @@ TEST(PlanErrors, InputThatCannotBePlanned) {
   cases.push_back({"GF low above GF high", gf});
   PlanInput vpm = single(30, 20, "air");
   vpm.settings.model = Model::Vpmb;
-  cases.push_back({"a model that is not built in", vpm});
+  vpm.settings.conservatism = 5;
+  cases.push_back({"a VPM-B conservatism beyond +4", vpm});
   PlanInput empty;
   empty.gases = {{mix("air"), GasRole::Bottom, {}}};
   cases.push_back({"no levels", empty});

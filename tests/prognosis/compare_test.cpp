@@ -76,7 +76,7 @@ TEST(Compare, StandardAndGradientFactorLinesMatchTheIndependentSchedules) {
     st.GFHI = 0.85;
     const ScheduleSummary want = reference_summary(c.reference);
     ASSERT_GT(want.stops, 0);
-    const ScheduleSummary got = line_named(compare_variants(st), c.line);
+    const ScheduleSummary got = line_named(compare_variants(st), c.line);  // a copy: the list is a temporary
     EXPECT_EQ(got.first_stop, want.first_stop);
     EXPECT_EQ(got.stops, want.stops);
     EXPECT_EQ(got.deepest, want.deepest);

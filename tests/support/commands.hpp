@@ -16,5 +16,6 @@
 #include "app/commands/saturation.hpp"
 #include "app/commands/state_file.hpp"
 #include "app/commands/tables.hpp"
+#include "app/commands/vpmb.hpp"
 #include "state/queries.hpp"
 #include "support/string_session.hpp"

@@ -253,6 +253,8 @@ plan::PlanInput live_plan_input(const Session& s) {
   in.gases.push_back({plan::Mix::of_state(s.st), plan::GasRole::Bottom, std::nullopt});
   for (const plan::PlanGas& g : s.plan_gases)
     if (g.role != plan::GasRole::Bottom) in.gases.push_back(g);
+  // The crushing pressures of the dive so far, for a VPM-B plan.
+  in.vpm_record = s.vpm;
   return in;
 }
 
@@ -349,9 +351,15 @@ void cmd_compare(Session& s) {
                F(v.tts, 9, 1));
   };
   for (const prognosis::ScheduleSummary& v : prognosis::compare_variants(s.st)) row(v);
-  const plan::PlanResult r = plan::plan_from_state(s.st, live_plan_input(s));
-  if (!r.error.empty() || r.dives.empty()) s.con.line(X(1) + pad("multi-gas", 12) + "not planned: " + r.error);
-  else row(plan_summary(r.dives.front(), "multi-gas"));
+  auto planned = [&](plan::Model model, const char* name) {
+    plan::PlanInput in = live_plan_input(s);
+    in.settings.model = model;
+    const plan::PlanResult r = plan::plan_from_state(s.st, in);
+    if (!r.error.empty() || r.dives.empty()) s.con.line(X(1) + pad(name, 12) + "not planned: " + r.error);
+    else row(plan_summary(r.dives.front(), name));
+  };
+  planned(plan::Model::Buehlmann, "multi-gas");
+  planned(plan::Model::Vpmb, "VPM-B");
 }
 
 }  // namespace kelp

@@ -2,6 +2,7 @@
 
 #include "app/ask.hpp"
 #include "app/protocol_writer.hpp"
+#include "app/commands/vpmb.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "output/compartment_rows.hpp"
@@ -36,7 +37,10 @@ void dive_input(Session& s) {
 }  // namespace
 
 void cmd_dive(Session& s) {
+  const double from = s.st.DEPTH;
+  const bool new_dive = s.st.MAXDEPTH == 0;
   dive_input(s);
+  vpm_after_dive_input(s, from, new_dive);
   ProfileState& st = s.st;
   const tissue::SegmentPressures p = tissue::dive_segment(st, st.BSAFE);
   Console& c = s.con;
@@ -113,6 +117,7 @@ void cmd_stop(Session& s) {
   if (is_zero_q(st.DEPTH) && is_zero_q(target)) {
     // Target 0 at the surface ends the dive; the stop is then a surface interval.
     st.SEGTIME = st.DIVETIME = st.MAXDEPTH = 0;
+    vpm_dive_ended(s);
   }
   const tissue::StopTimes t = tissue::required_stop_times(st, target);
   for (int i = 0; i < t.rows; ++i)

@@ -2,6 +2,7 @@
 
 #include "app/command_loop.hpp"
 #include "app/protocol_writer.hpp"
+#include "app/commands/vpmb.hpp"
 
 namespace kelp {
 
@@ -37,6 +38,7 @@ void cmd_quit(Session& s) {
 
 void cmd_clear(Session& s) {
   reset(s.st);
+  vpm_dive_ended(s);
   s.plan_gases.clear();
   start_up(s, true);
 }

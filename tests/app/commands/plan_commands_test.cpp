@@ -155,6 +155,9 @@ TEST(CompareCommand, StandardLineShowsTheTtsThatAPrints) {
   EXPECT_EQ(*standard, " standard         6      2        6     17.0 @  3 m     21.0");
   EXPECT_TRUE(std::any_of(cmp.begin(), cmp.end(), [](const std::string& l) { return l.rfind(" multi-gas ", 0) == 0; }))
       << joined(cmp);
+  // The bubble model's schedule is the last line, planned from the same state.
+  ASSERT_FALSE(cmp.empty());
+  EXPECT_EQ(cmp.back().rfind(" VPM-B ", 0), 0u) << joined(cmp);
 }
 
 TEST(CompareCommand, NothingAtFourMetresOrShallower) {

@@ -1,0 +1,40 @@
+#include "app/commands/vpmb.hpp"
+
+#include <cmath>
+
+#include "base/fixed_format.hpp"
+#include "vpmb/live.hpp"
+
+namespace kelp {
+
+namespace {
+// The prompt's VPM-B plans at conservatism +0.
+constexpr int kPromptConservatism = 0;
+}  // namespace
+
+void vpm_after_dive_input(Session& s, double from, bool new_dive) {
+  vpmb::record_dive_step(s.vpm, s.st, from, new_dive, vpmb::with_conservatism(kPromptConservatism));
+}
+
+void vpm_dive_ended(Session& s) { s.vpm = vpmb::Walk{}; }
+
+void cmd_vpm(Session& s) {
+  const vpmb::Settings set = vpmb::with_conservatism(kPromptConservatism);
+  const vpmb::Schedule sc = vpmb::live_schedule(s.st, s.vpm, set);
+  Console& c = s.con;
+  c.line(" VPM-B deco prognosis, conservatism +" + I(kPromptConservatism, 1) + ", radii N2" +
+         F(set.radius_n2, 6, 3) + " He" + F(set.radius_he, 6, 3) + " micron:");
+  if (!sc.ok) {
+    c.line(" VPM-B: no schedule, " + sc.error);
+    return;
+  }
+  c.line(" deco zone from " + F(sc.deco_zone, 6, 1) + " m");
+  for (const vpmb::Row& r : sc.rows) {
+    if (r.kind != vpmb::Row::Stop) continue;
+    c.line(X(1) + I(std::lround(r.depth), 3) + "m stop " + "VPM-B deco time: " + F(r.time, 6, 1) +
+           "  run time: " + F(r.run_time, 7, 1));
+  }
+  c.line(X(1) + "TTS = " + F(sc.tts, 7, 1));
+}
+
+}  // namespace kelp

@@ -1,0 +1,115 @@
+// The plan engine with the VPM-B model: the first reference dive of the
+// bubble model's original program through the plan's own segments (stop run
+// times and surfacing), conservatism and radii from the settings, a
+// repetitive series and the live seam.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "plan/plan.hpp"
+#include "state/profile_state.hpp"
+#include "support/dive_state.hpp"
+
+namespace kelp::plan {
+namespace {
+
+// The reference environment of the bubble model: 1.0 bar, exactly 0.1 bar/m.
+ProfileState reference_env() {
+  ProfileState env;
+  program_start(env);
+  env.PAIR = 1.0;
+  env.RHO = 10000.0 / 9.80665;
+  return env;
+}
+
+// 80 m until run time 30 on trimix 15/45 after a 23 m/min descent, EAN36
+// from 33 m and oxygen from 6 m, 10 m/min and 3 m/min over the last 6 m.
+PlanInput reference_input() {
+  PlanInput in;
+  in.dives = {{0, {{80, 30}}}};
+  in.gases = {{Mix::of(0.15, 0.45), GasRole::Bottom, {}},
+              {Mix::of(0.36, 0), GasRole::Deco, 33.0},
+              {Mix::of(1.0, 0), GasRole::Deco, 6.0}};
+  in.settings.model = Model::Vpmb;
+  in.settings.vpm_radii = vpmb::Radii{0.6, 0.5};
+  in.settings.descent_rate = 23;
+  in.settings.ascent_rate = 10;
+  in.settings.ascent_rate_shallow = 3;
+  in.settings.last_stop = 3;
+  return in;
+}
+
+std::vector<Segment> stops_of(const DivePlan& d) {
+  std::vector<Segment> out;
+  for (const Segment& s : d.segments)
+    if (s.kind == SegmentKind::Stop) out.push_back(s);
+  return out;
+}
+
+TEST(VpmbPlan, ReferenceTrimixDiveStopForStop) {
+  const PlanResult r = plan_from_levels(reference_env(), reference_input());
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  ASSERT_EQ(r.dives.size(), 1u);
+  const std::vector<Segment> stops = stops_of(r.dives[0]);
+  static const int depth[] = {54, 51, 48, 45, 42, 39, 36, 33, 30, 27, 24, 21, 18, 15, 12, 9, 6, 3};
+  static const int run[] = {33, 34, 35, 37, 39, 41, 44, 46, 47, 49, 52, 56, 60, 67, 75, 88, 101, 124};
+  ASSERT_EQ(stops.size(), std::size(depth));
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    EXPECT_DOUBLE_EQ(stops[i].depth, depth[i]) << i;
+    EXPECT_NEAR(stops[i].runtime, run[i], 1e-9) << depth[i] << " m";
+  }
+  EXPECT_NEAR(r.dives[0].totals.runtime, 125.0, 0.05);
+  // The gases switch where the reference switches.
+  EXPECT_EQ(stops[7].gas, Mix::of(0.36, 0));
+  EXPECT_EQ(stops[16].gas, Mix::of(1.0, 0));
+}
+
+TEST(VpmbPlan, ConservatismAndRadiiComeFromTheSettings) {
+  PlanInput in = reference_input();
+  in.settings.vpm_radii.reset();
+  double shorter = 0;
+  for (int level = 0; level <= 4; ++level) {
+    in.settings.conservatism = level;
+    const PlanResult r = plan_from_levels(reference_env(), in);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    if (level > 0) {
+      EXPECT_GE(r.dives[0].totals.tts, shorter) << "+" << level;
+    }
+    shorter = r.dives[0].totals.tts;
+  }
+  // Larger radii than +4 lengthen it further; out-of-range settings are refused.
+  in.settings.vpm_radii = vpmb::Radii{1.0, 0.9};
+  const PlanResult big = plan_from_levels(reference_env(), in);
+  ASSERT_TRUE(big.error.empty()) << big.error;
+  EXPECT_GT(big.dives[0].totals.tts, shorter);
+  in.settings.conservatism = 5;
+  EXPECT_FALSE(plan_from_levels(reference_env(), in).error.empty());
+}
+
+TEST(VpmbPlan, RepetitiveSeriesAndTheLiveSeam) {
+  PlanInput in = reference_input();
+  in.dives.push_back({60, {{80, 30}}});
+  const PlanResult r = plan_from_levels(reference_env(), in);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  ASSERT_EQ(r.dives.size(), 2u);
+  // Residual gas and the radii shrunk by the first ascent: a longer second dive.
+  EXPECT_GT(r.dives[1].totals.tts, r.dives[0].totals.tts);
+
+  // The live seam: after D the ascent is planned from the live tensions.
+  ProfileState st = reference_env();
+  st.FO2 = 0.15;
+  st.FHE = 0.45;
+  st.FN2 = 0.40;
+  test::soak(st, 60, 20);
+  PlanInput live;
+  live.gases = {{Mix::of(0.15, 0.45), GasRole::Bottom, {}}};
+  live.settings.model = Model::Vpmb;
+  const PlanResult l = plan_from_state(st, live);
+  ASSERT_TRUE(l.error.empty()) << l.error;
+  ASSERT_FALSE(stops_of(l.dives[0]).empty());
+  EXPECT_DOUBLE_EQ(l.dives[0].segments.back().depth, 0.0);
+}
+
+}  // namespace
+}  // namespace kelp::plan
