@@ -13,5 +13,8 @@ bool dive_logged(const ProfileState& st);        // MAXDEPTH > 6.0 and DIVETIME 
 bool saturation_depth(const ProfileState& st);   // MAXDEPTH > 9.2
 bool at_surface_on_air(const ProfileState& st);  // FHE <= 0.005 and DEPTH = 0
 bool at_surface(const ProfileState& st);         // DEPTH = 0
+// Every N2 and He tension a real number: a step of a negative or absurd time
+// can leave them infinite, and no schedule can be computed from those.
+bool tensions_real(const ProfileState& st);
 
 }  // namespace kelp

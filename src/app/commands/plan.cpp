@@ -27,6 +27,9 @@ const char* const kPlanDialogueUsage[] = {
     "          the first level's time includes the descent), tissues as at program start,",
     "          on the GAS bottom gas or else the mix of M, with the GAS travel and deco gases",
     "   ?    : this text",
+    " Then the model: ENTER or B = Buehlmann with the gradient factors of GF,",
+    "   V = VPM-B at conservatism +0 (critical radii 0.55 / 0.45 microns), with the",
+    "   crushing pressures of the dive walked so far.",
     " Settings: GF from GF (100/100 when none are set), last stop LS, ascent rate AR,",
     "   SAC from V for bottom and deco, the N2 and He matrices, water density, air pressure",
     "   and the Buehlmann table correction as set. A deco gas is switched to at its",
@@ -166,6 +169,7 @@ struct ModelChoice {
 };
 constexpr ModelChoice kModels[] = {
     {plan::Model::Buehlmann, 'B', "Buehlmann ZH-L16 with gradient factors"},
+    {plan::Model::Vpmb, 'V', "VPM-B bubble model, conservatism +0"},
 };
 
 plan::Model choose_model(Session& s) {

@@ -31,6 +31,10 @@ constexpr quad kTunnelFactorMin = 1.1Q, kTunnelFactorMax = 3.0Q;
 // A schedule whose first stop lies deeper than any the schedules are
 // computed for gets this one line instead, and nothing is computed.
 bool first_stop_in_reach(Session& s, const Policy& p) {
+  if (!tensions_real(s.st)) {
+    s.con.line(X(1) + " tissue tensions out of range, no deco prognosis!");
+    return false;
+  }
   if (first_stop(s.st, p)) return true;
   s.con.line(X(1) + " first stop deeper than " + std::to_string(kDeepestFirstStop) + " m, no deco prognosis!");
   return false;

@@ -46,6 +46,19 @@ TEST(NumericalStepPrompt, StepsThatCannotMoveTheClockAreAskedAgain) {
   EXPECT_EQ(test::occurrences(minute, " step size (default = 0.01)? "), 1u);
 }
 
+// A step of a negative time (D 60. for -1E5 minutes) leaves the tensions
+// infinite: the prognoses say so in one line instead of walking a schedule of
+// infinities (the stepped one ran for minutes).
+TEST(AbsurdTime, PrognosesRefuseTensionsThatAreNotReal) {
+  const std::string line = "  tissue tensions out of range, no deco prognosis!";
+  for (const char* command : {"S", "PMRC", "ON\nA\n9.\n1.", "A\n9."}) {
+    const std::string out = test::run_script(std::string("\nD\n60.\n-1E5\n") + command + "\nQ\n");
+    EXPECT_EQ(test::count_lines(out, line), 1) << command << out;
+    EXPECT_EQ(out.find("m stop"), std::string::npos) << command;
+    expect_no_nan_or_inf(out);
+  }
+}
+
 // A first stop deeper than 9999 m: each prognosis says so in one line and
 // prints no stop.
 TEST(AbsurdDepth, PrognosesSayTheFirstStopIsOutOfReach) {

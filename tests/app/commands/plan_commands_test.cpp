@@ -76,11 +76,11 @@ TEST(PlanCommand, ContinuingTheLiveDiveEqualsANewDiveFromTheSameLevel) {
     test::StringSession live;
     live.run(cmd_gas, gases);
     live.run(cmd_dive, "30.\n40.\n");
-    live.run(cmd_plan, "\n\n");  // continue; Enter after the picture
+    live.run(cmd_plan, "\n\n\n");  // continue; Buehlmann; Enter after the picture
     test::StringSession fresh;
     fresh.run(cmd_gas, gases);
     // New dive: depth reached at once (as D does), 30 m until run time 40.
-    fresh.run(cmd_plan, "N\n0\n30.\n40.\n0\n\n");
+    fresh.run(cmd_plan, "N\n0\n30.\n40.\n0\n\n\n");
     const std::vector<std::string> a = ascent_rows(live.home.prot("PLAN.CSV"));
     const std::vector<std::string> b = ascent_rows(fresh.home.prot("PLAN.CSV"));
     ASSERT_FALSE(a.empty());
@@ -96,7 +96,7 @@ TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
   test::StringSession ss;
   ss.run(cmd_gas, add("D", "0.5", "0") + "\n");
   ss.run(cmd_dive, "40.\n30.\n");
-  const std::string out = joined(ss.run(cmd_plan, "\n\n"));
+  const std::string out = joined(ss.run(cmd_plan, "\n\n\n"));
   const auto csv = ss.home.prot("PLAN.CSV"), json = ss.home.prot("PLAN.JSON"), png = ss.home.prot("PROFILE.PNG");
   EXPECT_TRUE(test::has_line(out, " plan saved as " + csv.string() + " and PLAN.JSON")) << out;
   EXPECT_TRUE(test::has_line(out, " plot saved as " + png.string() + ", continue with: ENTER")) << out;
@@ -117,6 +117,27 @@ TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
     for (int row = 3; row <= 30; ++row) n += p.count_in_cells(test::palette(colour), row, 1, 91);
     EXPECT_GT(n, 0) << colour;
   }
+}
+
+// The bubble model is offered after the first question; on a 60 m trimix dive
+// it starts the stops deeper than Buehlmann at GF 100/100 does.
+TEST(PlanCommand, OffersVpmbWhichStartsDeeper) {
+  auto first_stop = [](const std::filesystem::path& csv) {
+    for (const std::string& r : test::lines_of(test::read_file(csv)))
+      if (r.find(",stop,") != std::string::npos) return std::stod(r.substr(r.find(",stop,") + 6));
+    return -1.0;
+  };
+  double first[2];
+  for (const char model : {'B', 'V'}) {
+    test::StringSession ss;
+    ss.run(cmd_mix, "0.18\n0.45\n");
+    ss.run(cmd_dive, "60.\n25.\n");
+    const std::string out = joined(ss.run(cmd_plan, std::string("\n") + model + "\n\n"));
+    EXPECT_TRUE(test::has_line(out, " V = VPM-B bubble model, conservatism +0")) << out;
+    first[model == 'V'] = first_stop(ss.home.prot("PLAN.CSV"));
+  }
+  EXPECT_GT(first[0], 0);
+  EXPECT_GT(first[1], first[0]);
 }
 
 TEST(PlanCommand, QuestionMarkPrintsTheUsageAndOtherAnswersAskAgain) {
