@@ -8,6 +8,8 @@
 
 #include "oxtox/exposure.hpp"
 #include "plan/vpmb_side.hpp"
+#include "state/depth_limits.hpp"
+#include "state/queries.hpp"
 #include "tissue/compartment_update.hpp"
 #include "tissue/dive.hpp"
 #include "tissue/gas_switch.hpp"
@@ -578,8 +580,10 @@ std::string check_input(const PlanInput& in, bool live) {
   for (const DiveLevels& d : in.dives) {
     if (!live && d.levels.empty()) return "a dive without levels";
     if (!(d.surface_before >= 0)) return "a negative surface interval";
-    for (const Level& l : d.levels)
+    for (const Level& l : d.levels) {
       if (!(l.depth > 0) || !(l.runtime >= 0)) return "levels need a positive depth and a run time";
+      if (!(l.depth <= kDeepestStop)) return "a level deeper than " + std::to_string(kDeepestStop) + " m";
+    }
   }
   return {};
 }
@@ -587,6 +591,11 @@ std::string check_input(const PlanInput& in, bool live) {
 PlanResult run(ProfileState start, const PlanInput& in, bool live) {
   PlanResult r;
   r.error = check_input(in, live);
+  if (!r.error.empty()) return r;
+  // A live dive at an absurd depth, or with tensions a negative time made
+  // infinite, has no ascent that a stop grid could hold.
+  if (live && !(start.DEPTH <= kDeepestStop)) r.error = "the diver is deeper than " + std::to_string(kDeepestStop) + " m";
+  if (live && !tensions_real(start)) r.error = "tissue tensions out of range";
   if (!r.error.empty()) return r;
   Planner p(start, in, live);
   const std::size_t dives = std::max<std::size_t>(in.dives.size(), 1);

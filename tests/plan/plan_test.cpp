@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -380,10 +381,28 @@ TEST(PlanErrors, InputThatCannotBePlanned) {
   PlanInput empty;
   empty.gases = {{mix("air"), GasRole::Bottom, {}}};
   cases.push_back({"no levels", empty});
+  cases.push_back({"a level deeper than any stop grid holds", single(1e10, 20, "air")});
   for (const Case& c : cases) {
     const PlanResult r = plan_from_levels(start_state(), c.in);
     EXPECT_FALSE(r.error.empty()) << c.what;
     EXPECT_TRUE(r.dives.empty()) << c.what;
+  }
+}
+
+// A live dive at 1E10 m (D takes any depth) or with tensions made infinite by
+// a negative time is refused at once; the ascent was a stop grid of billions.
+TEST(PlanErrors, LiveStatesThatCannotBePlanned) {
+  for (const bool deep : {true, false}) {
+    ProfileState st = start_state();
+    st.DEPTH = deep ? 1e10 : 30;
+    st.MAXDEPTH = st.DEPTH;
+    if (!deep) st.PN2[3] = std::numeric_limits<double>::infinity();
+    PlanInput live;
+    live.gases = {{Mix::of_state(st), GasRole::Bottom, {}}};
+    live.settings = plan_settings_from_state(st);
+    const PlanResult r = plan_from_state(st, live);
+    EXPECT_FALSE(r.error.empty()) << deep;
+    EXPECT_TRUE(r.dives.empty()) << deep;
   }
 }
 
