@@ -28,8 +28,10 @@ std::string heading_line() {
 }
 
 // A number for CSV and JSON: four decimals at most, trailing zeros dropped.
-std::string num(double v) {
-  if (!std::isfinite(v)) return "0";
+// A value that is not a real number has no digits: JSON's null, an empty CSV
+// field (never a 0 that reads as a real figure).
+std::string num(double v, const char* none = "null") {
+  if (!std::isfinite(v)) return none;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.4f", v);
   std::string s = buf;
@@ -102,8 +104,9 @@ std::string plan_csv(const PlanResult& result) {
   std::string out = "dive,kind,depth_m,duration_min,runtime_min,gas,po2,end_m,ceiling_m\n";
   for (std::size_t n = 0; n < result.dives.size(); ++n)
     for (const Segment& s : result.dives[n].segments)
-      out += std::to_string(n + 1) + "," + plan::kind_name(s.kind) + "," + num(s.depth) + "," + num(s.duration) + "," + num(s.runtime) + "," +
-             csv_field(s.gas.name()) + "," + num(s.po2) + "," + num(s.end) + "," + num(s.ceiling) + "\n";
+      out += std::to_string(n + 1) + "," + plan::kind_name(s.kind) + "," + num(s.depth, "") + "," + num(s.duration, "") + "," +
+             num(s.runtime, "") + "," + csv_field(s.gas.name()) + "," + num(s.po2, "") + "," + num(s.end, "") + "," +
+             num(s.ceiling, "") + "\n";
   return out;
 }
 

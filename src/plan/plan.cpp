@@ -142,7 +142,8 @@ class Planner {
     t.runtime = runtime_;
     t.cns = w_.CNS;
     t.otu = w_.OTU;
-    if (t.cns > kCnsWarn) warn(WarningCode::CnsHigh, "CNS " + fixed(t.cns, 0) + " % at the end of the dive (above 80 %)");
+    if (t.cns > kCnsWarn) warn(WarningCode::CnsHigh, "CNS " + (std::isfinite(t.cns) ? fixed(t.cns, 0) + " %" : fixed(t.cns, 0)) +
+                                                   " at the end of the dive (above 80 %)");
     cylinders();
     return std::move(dive_);
   }
@@ -159,6 +160,9 @@ class Planner {
   }
 
   static std::string fixed(double v, int decimals) {
+    // An account that ran past any real number (oxygen for days) is named so,
+    // never printed as inf or nan.
+    if (!std::isfinite(v)) return "beyond any limit";
     char buf[48];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     return buf;

@@ -1,5 +1,10 @@
 #include "vpmb/live.hpp"
 
+#include <string>
+
+#include "state/depth_limits.hpp"
+#include "state/queries.hpp"
+
 namespace kelp::vpmb {
 
 namespace {
@@ -32,6 +37,15 @@ void record_dive_step(Walk& record, const ProfileState& st, double from, bool ne
 }
 
 Schedule live_schedule(const ProfileState& st, const Walk& record, const Settings& s) {
+  // No stop grid reaches below the deepest stop, and tensions a negative time
+  // made infinite give no gradients: one reason instead of an endless search.
+  if (!(st.DEPTH <= kDeepestStop) || !tensions_real(st)) {
+    Schedule none;
+    none.ok = false;
+    none.error = tensions_real(st) ? "the diver is deeper than " + std::to_string(kDeepestStop) + " m"
+                                   : "tissue tensions out of range";
+    return none;
+  }
   Walk w = record;
   w.depth = st.DEPTH;
   w.run_time = st.DIVETIME;
