@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.hpp"
 #include "support/temp_home.hpp"
 
 namespace kelp::test {
@@ -44,16 +45,7 @@ class PtyRun {
       dup2(err, 2);
       for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
       setenv("TERM", "dumb", 1);
-      for (const std::string& e : env) {
-        auto eq = e.find('=');
-        if (eq == e.size() - 1) unsetenv(e.substr(0, eq).c_str());
-        else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-      }
-      std::vector<char*> argv{const_cast<char*>(KELP_BINARY)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(KELP_BINARY, argv.data());
-      _exit(127);
+      exec_kelp(args, env);
     }
     if (out == Stdout::Pipe) {
       close(pipe_fds[1]);

@@ -13,6 +13,21 @@
 
 namespace kelp::test {
 
+// In a forked child: set ("NAME=value") or unset ("NAME=") the environment
+// and become the real program with these arguments.
+[[noreturn]] inline void exec_kelp(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  for (const std::string& e : env) {
+    auto eq = e.find('=');
+    if (eq == e.size() - 1) unsetenv(e.substr(0, eq).c_str());
+    else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+  }
+  std::vector<char*> argv{const_cast<char*>(KELP_BINARY)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(KELP_BINARY, argv.data());
+  _exit(127);
+}
+
 struct BinaryRun {
   int status = -1;  // exit status, or -1 when it did not exit normally
   std::string out, err;
@@ -35,16 +50,7 @@ inline BinaryRun run_binary(const std::vector<std::string>& args, const std::str
     dup2(fi, 0);
     dup2(fo, 1);
     dup2(fe, 2);
-    for (const std::string& e : env) {
-      auto eq = e.find('=');
-      if (eq == e.size() - 1) unsetenv(e.substr(0, eq).c_str());
-      else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-    }
-    std::vector<char*> argv{const_cast<char*>(KELP_BINARY)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(KELP_BINARY, argv.data());
-    _exit(127);
+    exec_kelp(args, env);
   }
   BinaryRun r;
   int st = 0;
