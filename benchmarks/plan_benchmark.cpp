@@ -27,10 +27,7 @@ PlanInput trimix(double gf_lo, double gf_hi) {
 }
 
 void BM_PlanTrimix(benchmark::State& state) {
-  ProfileState env;
-  program_start(env);
-  env.RHO = 1030;
-  env.PAIR = 1.01325;
+  const Environment env = Environment::standard().with_water_density(1030).with_air_pressure(1.01325);
   const PlanInput in = trimix(state.range(0) / 100.0, state.range(1) / 100.0);
   double runtime = 0;
   for (auto _ : state) {

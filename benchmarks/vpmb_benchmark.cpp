@@ -14,7 +14,7 @@ void VpmbTrimix100m(benchmark::State& state) {
   const Settings s;
   const Environment env{1.013, 0.1};
   const std::vector<Mix> mixes{{0.10, 0.70, 0.20}, {0.50, 0.0, 0.50}, {1.0, 0.0, 0.0}};
-  const std::vector<Segment> dive{Segment::change(0, 100, 20, 0), Segment::stay(100, 20, 0)};
+  const std::vector<Leg> dive{Leg::change(0, 100, 20, 0), Leg::stay(100, 20, 0)};
   const std::vector<AscentRow> rows = ascent_rows(100, 0, {{1, 21}, {2, 6}}, 10, 3, 3);
   double tts = 0;
   int passes = 0;

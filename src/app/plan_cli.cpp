@@ -65,14 +65,14 @@ std::optional<double> in_range(const std::string& t, double lo, double hi, bool 
 }
 
 // MIX or MIX@DEPTH.
-std::optional<plan::PlanGas> gas_with_depth(const std::string& t, plan::GasRole role, std::string& why) {
+std::optional<plan::Gas> gas_with_depth(const std::string& t, plan::GasRole role, std::string& why) {
   const std::size_t at = t.find('@');
   const plan::MixParse m = plan::parse_mix(t.substr(0, at));
   if (!m.mix) {
-    why = m.error;
+    why = m.status.text;
     return std::nullopt;
   }
-  plan::PlanGas g{*m.mix, role, {}};
+  plan::Gas g{*m.mix, role, {}};
   if (at != std::string::npos) {
     const auto d = in_range(t.substr(at + 1), 0, kMaxDepth, true, "switch depth", why);
     if (!d) return std::nullopt;
@@ -92,8 +92,8 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   s.ascent_rate_shallow.reset();
   s.last_stop = 3.0;
   s.gf_lo = s.gf_hi = 1.0;
-  std::optional<plan::PlanGas> bottom;
-  std::vector<plan::PlanGas> others;
+  std::optional<plan::Gas> bottom;
+  std::vector<plan::Gas> others;
   c.input.dives.push_back({});
   bool pending_surface = false;
 
@@ -146,8 +146,8 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
       pending_surface = true;
     } else if (opt == "--gas") {
       const plan::MixParse m = plan::parse_mix(val);
-      if (!m.mix) return fail(opt, m.error);
-      bottom = plan::PlanGas{*m.mix, plan::GasRole::Bottom, {}};
+      if (!m.mix) return fail(opt, m.status.text);
+      bottom = plan::Gas{*m.mix, plan::GasRole::Bottom, {}};
     } else if (opt == "--travel" || opt == "--deco") {
       const auto g = gas_with_depth(val, opt == "--travel" ? plan::GasRole::Travel : plan::GasRole::Deco, why);
       if (!g) return fail(opt, why);
@@ -191,7 +191,7 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
       const std::size_t eq = val.find('='), at = val.find('@');
       if (eq == std::string::npos || at == std::string::npos || at < eq) return fail(opt, "'" + val + "' is not MIX=LITRES@BAR");
       const plan::MixParse m = plan::parse_mix(val.substr(0, eq));
-      if (!m.mix) return fail(opt, m.error);
+      if (!m.mix) return fail(opt, m.status.text);
       const auto l = in_range(val.substr(eq + 1, at - eq - 1), 0, kMaxCylinder, true, "volume", why);
       if (!l) return fail(opt, why);
       const auto b = in_range(val.substr(at + 1), 0, kMaxFill, true, "fill pressure", why);
@@ -233,8 +233,8 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   if (c.help) return r;
   if (pending_surface) return fail("--surface", "levels must follow a surface interval");
   if (c.input.dives.front().levels.empty()) return fail("--level", "at least one level is needed");
-  c.input.gases.push_back(bottom ? *bottom : plan::PlanGas{plan::Mix::of(0.21, 0), plan::GasRole::Bottom, {}});
-  for (const plan::PlanGas& g : others) c.input.gases.push_back(g);
+  c.input.gases.push_back(bottom ? *bottom : plan::Gas{plan::Mix::of(0.21, 0), plan::GasRole::Bottom, {}});
+  for (const plan::Gas& g : others) c.input.gases.push_back(g);
   return r;
 }
 
@@ -249,14 +249,14 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
     return 0;
   }
   const PlanCommand& c = p.command;
-  const plan::PlanResult r = plan::plan_from_levels(c.env, c.input);
-  if (!r.error.empty()) {
-    err << "kelp plan: " << r.error << "\n";
+  const plan::PlanResult r = plan::plan_from_levels(plan::Environment::of_state(c.env), c.input);
+  if (!r.ok()) {
+    err << "kelp plan: " << r.status.text << "\n";
     return 2;
   }
   switch (c.format) {
     case PlanFormat::Table:
-      for (const std::string& l : plan_table_lines(r, c.input)) out << l << "\n";
+      for (const std::string& l : plan_table_lines(r)) out << l << "\n";
       break;
     case PlanFormat::Csv:
       out << plan_csv(r);
@@ -268,7 +268,7 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
   if (c.png) {
     PlotModules modules;
     std::string why;
-    if (!save_plan_profile_png(modules, plan_profile(r, c.input), *c.png, why)) {
+    if (!save_plan_profile_png(modules, plan_profile(r), *c.png, why)) {
       err << "kelp plan: --png: " << c.png->string() << " not written: " << why << "\n";
       return 1;
     }

@@ -40,7 +40,7 @@ struct Session {
   PlotModules plot_modules;
   // The gases set with GAS for PLAN and CMP: at most one bottom gas, travel
   // and deco gases. Empty: the breathing mix alone. Cleared by CLR.
-  std::vector<plan::PlanGas> plan_gases;
+  std::vector<plan::Gas> plan_gases;
 
   // The operating system. Each defaults to the real one; tests replace them.
   // Runs one line of the second command processor ("!"); /bin/sh -c by default.

@@ -86,13 +86,13 @@ std::vector<std::string> plan_table_lines(const DivePlan& dive) {
   return lines;
 }
 
-std::vector<std::string> plan_table_lines(const PlanResult& result, const plan::PlanInput& in) {
+std::vector<std::string> plan_table_lines(const PlanResult& result) {
   std::vector<std::string> lines;
-  if (!result.error.empty()) return {" no plan: " + result.error};
+  if (!result.ok()) return {" no plan: " + result.status.text};
   for (std::size_t n = 0; n < result.dives.size(); ++n) {
     if (result.dives.size() > 1) {
       std::string head = " dive" + I(static_cast<long long>(n + 1), 2);
-      if (n > 0 && n < in.dives.size()) head += "   after a surface interval of" + F(in.dives[n].surface_before, 6, 0) + " min";
+      if (n > 0) head += "   after a surface interval of" + F(result.dives[n].surface_before, 6, 0) + " min";
       lines.push_back(head);
     }
     for (std::string& l : plan_table_lines(result.dives[n])) lines.push_back(std::move(l));
@@ -140,7 +140,7 @@ std::string plan_json(const PlanResult& result) {
     out += "]}";
   }
   out += result.dives.empty() ? "]" : "\n]";
-  if (!result.error.empty()) out += ", \"error\": " + json_string(result.error);
+  if (!result.ok()) out += ", \"error\": " + json_string(result.status.text);
   return out + "}\n";
 }
 

@@ -14,7 +14,7 @@ namespace kelp {
 // totals lines and one line per warning; every line begins with one blank.
 std::vector<std::string> plan_table_lines(const plan::DivePlan& dive);
 // All dives, with a "Dive n" line and the surface interval between them.
-std::vector<std::string> plan_table_lines(const plan::PlanResult& result, const plan::PlanInput& in);
+std::vector<std::string> plan_table_lines(const plan::PlanResult& result);
 
 // CSV: one header line and one row per segment of every dive, the fields of
 // the JSON segments plus the dive number. Lines end with "\n".

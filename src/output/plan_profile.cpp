@@ -66,19 +66,19 @@ void polyline(Graphics& g, const std::vector<PlanProfile::Point>& pts) {
 
 }  // namespace
 
-PlanProfile plan_profile(const plan::PlanResult& result, const plan::PlanInput& in, double start_depth) {
+PlanProfile plan_profile(const plan::PlanResult& result) {
   PlanProfile p;
   double offset = 0;
   double deepest = 0, tts = 0, runtime = 0;
   for (std::size_t d = 0; d < result.dives.size(); ++d) {
     const plan::DivePlan& dive = result.dives[d];
-    if (d > 0 && d < in.dives.size()) offset += in.dives[d].surface_before;
+    offset += dive.surface_before;
     double start = 0;
     if (!dive.segments.empty()) {
       const plan::Segment& first = dive.segments.front();
       start = first.runtime - first.duration;
     }
-    p.path.push_back({offset + start, d == 0 ? start_depth : 0});
+    p.path.push_back({offset + start, dive.start_depth});
     deepest = std::max(deepest, p.path.back().depth);
     for (const plan::Segment& s : dive.segments) {
       const double t = offset + s.runtime;

@@ -37,10 +37,9 @@ struct PlanProfile {
 };
 
 // The picture of a plan. Dives of a series follow each other on one time
-// axis, each after its surface interval. The first dive starts at
-// start_depth (a plan that continues the live dive starts where the diver
-// is), the others at the surface.
-PlanProfile plan_profile(const plan::PlanResult& result, const plan::PlanInput& in, double start_depth = 0);
+// axis, each after its surface interval. Each dive starts at its start
+// depth (a plan that continues the live dive starts where the diver is).
+PlanProfile plan_profile(const plan::PlanResult& result);
 
 // Draws from entering graphics mode to the last stroke; the caller shows or
 // saves the picture and leaves graphics mode.

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dive/rules.hpp"
 #include "vpmb/live.hpp"
 
 namespace kelp::plan {
 
-namespace {
-// Fractions closer than this are the same mix.
-constexpr double kSameFraction = 0.0005;
-// Depths closer than this are the same, m.
-constexpr double kSameDepth = 1e-9;
-}  // namespace
 
 vpmb::Settings vpmb_settings(const PlanSettings& s) {
   vpmb::Settings v = vpmb::with_conservatism(s.conservatism);
@@ -44,19 +39,17 @@ VpmbSide::VpmbSide(const ProfileState& env, const PlanSettings& s, const Profile
   walk_.run_time = live->DIVETIME;
 }
 
-int VpmbSide::index_of(const Mix& m) {
-  for (std::size_t i = 0; i < plan_mixes_.size(); ++i)
-    if (std::fabs(plan_mixes_[i].fo2 - m.fo2) < kSameFraction && std::fabs(plan_mixes_[i].fhe - m.fhe) < kSameFraction)
-      return static_cast<int>(i);
-  plan_mixes_.push_back(m);
-  mixes_.push_back({m.fo2, m.fhe, m.fn2});
+int VpmbSide::index_of(const dive::Mix& m) {
+  for (std::size_t i = 0; i < mixes_.size(); ++i)
+    if (dive::same_mix(mixes_[i], m)) return static_cast<int>(i);
+  mixes_.push_back(m);
   return static_cast<int>(mixes_.size() - 1);
 }
 
-void VpmbSide::move(double from, double to, double speed, const Mix& m) {
+void VpmbSide::move(double from, double to, double speed, const dive::Mix& m) {
   if (from == to) return;
   walk_.depth = from;
-  vpmb::walk(diver_, walk_, vpmb::Segment::change(from, to, speed, index_of(m)), mixes_, env_, set_);
+  vpmb::walk(diver_, walk_, vpmb::Leg::change(from, to, speed, index_of(m)), mixes_, env_, set_);
 }
 
 void VpmbSide::jump(double from, double to) {
@@ -64,9 +57,9 @@ void VpmbSide::jump(double from, double to) {
   vpmb::instant_descent(diver_, walk_, to, env_, set_);
 }
 
-void VpmbSide::stay(double depth, double minutes, const Mix& m) {
+void VpmbSide::stay(double depth, double minutes, const dive::Mix& m) {
   if (!(minutes > 0)) return;
-  vpmb::walk(diver_, walk_, vpmb::Segment::stay(depth, minutes, index_of(m)), mixes_, env_, set_);
+  vpmb::walk(diver_, walk_, vpmb::Leg::stay(depth, minutes, index_of(m)), mixes_, env_, set_);
 }
 
 void VpmbSide::surface(double minutes) {
@@ -74,30 +67,23 @@ void VpmbSide::surface(double minutes) {
   walk_ = vpmb::Walk{};
 }
 
-vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const Mix& breathing, const std::vector<Station>& gases) {
+vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const dive::Mix& breathing,
+                                const std::vector<dive::GasAt>& gases) {
   const double ls = plan_.last_stop;
   const double step = plan_.stop_step;
   const bool own_last_stop = ls > step;
-  auto rate_at = [&](double d) {
-    return plan_.ascent_rate_shallow && d <= kShallowZone + kSameDepth ? *plan_.ascent_rate_shallow : plan_.ascent_rate;
-  };
-  // The richest gas whose switch depth is at or below d, else the one breathed.
-  auto best_at = [&](double d) {
-    Mix best = breathing;
-    for (const Station& g : gases)
-      if (g.depth + kSameDepth >= d && g.mix.fo2 > best.fo2 + kSameFraction) best = g.mix;
-    return best;
-  };
+  const dive::AscentRates rates = plan_.ascent_rates();
   auto row_at = [&](double d) {
-    return vpmb::AscentRow{d, index_of(best_at(d)), rate_at(d), own_last_stop && d <= ls + kSameDepth ? ls : step};
+    return vpmb::AscentRow{d, index_of(dive::best_gas(gases, d, breathing)), rates.at(d),
+                           own_last_stop && d <= ls + dive::kDepthTolerance ? ls : step};
   };
   std::vector<double> depths;
-  for (const Station& g : gases)
+  for (const dive::GasAt& g : gases)
     if (g.depth > 0 && g.depth < depth) depths.push_back(g.depth);
-  if (plan_.ascent_rate_shallow && kShallowZone < depth) depths.push_back(kShallowZone);
+  if (rates.shallow && dive::kShallowZone < depth) depths.push_back(dive::kShallowZone);
   if (own_last_stop && ls < depth) depths.push_back(ls);
   std::sort(depths.begin(), depths.end(), std::greater<>());
-  std::vector<vpmb::AscentRow> rows{{depth, index_of(breathing), rate_at(depth), own_last_stop && depth <= ls ? ls : step}};
+  std::vector<vpmb::AscentRow> rows{{depth, index_of(breathing), rates.at(depth), own_last_stop && depth <= ls ? ls : step}};
   for (double d : depths) rows.push_back(row_at(d));
   vpmb::Walk w = walk_;
   w.depth = depth;

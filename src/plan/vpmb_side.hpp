@@ -1,12 +1,15 @@
 // The VPM-B side of a plan: the bubble model's own tensions and crushing
 // record, walked beside the plan's descents, levels and stops, and its stop
-// schedule for the ascent. The plan engine replays that schedule through its
-// own segments, so oxygen, gas and warnings are accounted as for Buehlmann.
+// schedule for the ascent. The plan's VPM-B ascent rule replays that
+// schedule through the walker, so oxygen, gas and warnings are accounted as
+// for Buehlmann. The model keeps its own units (msw) and water vapour: the
+// plan's metres and mixes go in, the schedule's rows come out in metres.
 #pragma once
 
 #include <optional>
 #include <vector>
 
+#include "dive/gas.hpp"
 #include "plan/plan.hpp"
 #include "state/profile_state.hpp"
 #include "vpmb/vpmb.hpp"
@@ -24,24 +27,18 @@ class VpmbSide {
   VpmbSide(const ProfileState& env, const PlanSettings& s, const ProfileState* live,
            const std::optional<vpmb::Walk>& record);
 
-  void move(double from, double to, double speed, const Mix& m);  // at speed m/min
-  void jump(double from, double to);                             // reached at once
-  void stay(double depth, double minutes, const Mix& m);
+  void move(double from, double to, double speed, const dive::Mix& m);  // at speed m/min
+  void jump(double from, double to);                                    // reached at once
+  void stay(double depth, double minutes, const dive::Mix& m);
   // Surface interval on air after the last ascent; the next dive starts afresh.
   void surface(double minutes);
 
   // The schedule from `depth` at run time `runtime` on `breathing`, switching
   // on the way up to the richest gas whose switch depth is reached.
-  struct Station {
-    Mix mix;
-    double depth = 0;
-  };
-  vpmb::Schedule ascent(double depth, double runtime, const Mix& breathing, const std::vector<Station>& gases);
-  // The mix of a schedule row.
-  const Mix& mix(int index) const { return plan_mixes_.at(static_cast<std::size_t>(index)); }
+  vpmb::Schedule ascent(double depth, double runtime, const dive::Mix& breathing, const std::vector<dive::GasAt>& gases);
 
  private:
-  int index_of(const Mix& m);
+  int index_of(const dive::Mix& m);
 
   PlanSettings plan_;
   vpmb::Settings set_;
@@ -49,8 +46,7 @@ class VpmbSide {
   vpmb::Diver diver_;
   vpmb::Walk walk_;
   vpmb::Schedule last_;
-  std::vector<Mix> plan_mixes_;
-  std::vector<vpmb::Mix> mixes_;
+  std::vector<dive::Mix> mixes_;
 };
 
 }  // namespace kelp::plan

@@ -41,9 +41,9 @@ Schedule live_schedule(const ProfileState& st, const Walk& record, const Setting
   // made infinite give no gradients: one reason instead of an endless search.
   if (!(st.DEPTH <= kDeepestStop) || !tensions_real(st)) {
     Schedule none;
-    none.ok = false;
-    none.error = tensions_real(st) ? "the diver is deeper than " + std::to_string(kDeepestStop) + " m"
-                                   : "tissue tensions out of range";
+    none.status = Status::error(StatusCode::OutOfRange, tensions_real(st) ? "the diver is deeper than " +
+                                                                               std::to_string(kDeepestStop) + " m"
+                                                                         : "tissue tensions out of range");
     return none;
   }
   Walk w = record;

@@ -88,8 +88,8 @@ struct Model {
 
   // Loading over t minutes at constant ambient pressure pamb.
   void stay(Tissue& t, double pamb, double minutes, const Mix& m) const {
-    const double pi_he = (pamb - kWaterVapour) * m.he;
-    const double pi_n2 = (pamb - kWaterVapour) * m.n2;
+    const double pi_he = (pamb - kWaterVapour) * m.fhe;
+    const double pi_n2 = (pamb - kWaterVapour) * m.fn2;
     for (int i = 0; i < kCompartments; ++i) {
       t.he[i] = haldane(t.he[i], pi_he, khe[i], minutes);
       t.n2[i] = haldane(t.n2[i], pi_n2, kn2[i], minutes);
@@ -97,11 +97,11 @@ struct Model {
   }
   // Loading over t minutes while the ambient pressure goes from pa0 at rate.
   void change(Tissue& t, double pa0, double rate, double minutes, const Mix& m) const {
-    const double pi_he = (pa0 - kWaterVapour) * m.he;
-    const double pi_n2 = (pa0 - kWaterVapour) * m.n2;
+    const double pi_he = (pa0 - kWaterVapour) * m.fhe;
+    const double pi_n2 = (pa0 - kWaterVapour) * m.fn2;
     for (int i = 0; i < kCompartments; ++i) {
-      t.he[i] = schreiner(t.he[i], pi_he, rate * m.he, khe[i], minutes);
-      t.n2[i] = schreiner(t.n2[i], pi_n2, rate * m.n2, kn2[i], minutes);
+      t.he[i] = schreiner(t.he[i], pi_he, rate * m.fhe, khe[i], minutes);
+      t.n2[i] = schreiner(t.n2[i], pi_n2, rate * m.fn2, kn2[i], minutes);
     }
   }
 };
@@ -227,16 +227,16 @@ void crush(const Model& md, const Diver& d, Walk& w, double pa_s, double pa_e, c
 }
 
 // The ascent parameters in force: mix, rate (units/min, negative) and step (units).
-struct Leg {
+struct InForce {
   int mix = 0;
   double rate = 0;
   double step = 0;
 };
 
-Leg leg_of(const Model& md, const AscentRow& r) { return {r.mix, -md.depth(r.rate), md.depth(r.step)}; }
+InForce leg_of(const Model& md, const AscentRow& r) { return {r.mix, -md.depth(r.rate), md.depth(r.step)}; }
 
 // Switches on arrival at a stop at depth stop (units).
-void switch_at(const Model& md, const std::vector<AscentRow>& rows, double stop, Leg& leg) {
+void switch_at(const Model& md, const std::vector<AscentRow>& rows, double stop, InForce& leg) {
   for (std::size_t j = 1; j < rows.size(); ++j) {
     if (md.depth(rows[j].depth) >= stop - kDepthEpsilon) leg = leg_of(md, rows[j]);
   }
@@ -266,6 +266,7 @@ struct Failure {
   std::string why;
 };
 
+
 // One decompression stop at depth stop (units) until the deco ceiling lies
 // at or above d_next. Returns the minutes at the stop; run time is rounded up
 // to the stop time unit first.
@@ -276,8 +277,8 @@ double hold_stop(const Model& md, Tissue& t, double& run, double stop, double d_
   double held = t_end - run;
   run = t_end;
   const double pamb = stop + md.pbar;
-  const double pi_he = (pamb - kWaterVapour) * m.he;
-  const double pi_n2 = (pamb - kWaterVapour) * m.n2;
+  const double pi_he = (pamb - kWaterVapour) * m.fhe;
+  const double pi_n2 = (pamb - kWaterVapour) * m.fn2;
   for (int i = 0; i < kCompartments; ++i) {
     const double gw = weighted(gd.he[i], gd.n2[i], pi_he, pi_n2);
     if (pi_he + pi_n2 + md.poth - gw > d_next + md.pbar) {
@@ -312,7 +313,7 @@ struct AscentInput {
 void stop_loop(const AscentInput& in, Tissue& t, double d, double& run, double d_first, const Gradients& g,
                Schedule* out, Failure& fail) {
   const Model& md = in.md;
-  Leg leg = leg_of(md, in.rows.front());
+  InForce leg = leg_of(md, in.rows.front());
   double stop = d_first;
   double last = 0;
   bool first = true;
@@ -321,7 +322,8 @@ void stop_loop(const AscentInput& in, Tissue& t, double d, double& run, double d
     md.change(t, d + md.pbar, leg.rate, minutes, in.mixes[leg.mix]);
     run += minutes;
     if (out) {
-      out->rows.push_back({Row::Ascent, md.metres(stop), minutes, 0, run, leg.mix});
+      out->rows.push_back(dive::Segment::of(dive::SegmentKind::Ascent, md.metres(stop), minutes, run, in.mixes[leg.mix]));
+      out->printed_time.push_back(minutes);
       for (int i = 0; i < kCompartments; ++i) {
         const double g_act = std::max(0.0, t.he[i] + t.n2[i] + md.poth - (stop + md.pbar));
         out->gmax[i] = std::max(out->gmax[i], g_act);
@@ -337,7 +339,8 @@ void stop_loop(const AscentInput& in, Tissue& t, double d, double& run, double d
     if (out) {
       const double tmin = md.s.min_stop_time;
       const double shown = first ? std::round(held / tmin + 0.5) * tmin : run - last;
-      out->rows.push_back({Row::Stop, md.metres(stop), shown, held, run, leg.mix});
+      out->rows.push_back(dive::Segment::of(dive::SegmentKind::Stop, md.metres(stop), held, run, in.mixes[leg.mix]));
+      out->printed_time.push_back(shown);
     }
     first = false;
     last = run;
@@ -420,7 +423,7 @@ Diver surface_diver(const Settings& s, const Environment& env) {
   return d;
 }
 
-void walk(Diver& d, Walk& w, const Segment& seg, const std::vector<Mix>& mixes, const Environment& env,
+void walk(Diver& d, Walk& w, const Leg& seg, const std::vector<Mix>& mixes, const Environment& env,
           const Settings& s) {
   const Model md(s, env);
   const Mix& m = mixes.at(static_cast<std::size_t>(seg.mix));
@@ -440,8 +443,8 @@ void walk(Diver& d, Walk& w, const Segment& seg, const std::vector<Mix>& mixes, 
     if (seg.to > seg.from) {
       crush(md, d, w, pa_s, pa_e, start, t, [&](int i) {
         auto gap = [&](double tt) {
-          const double he = schreiner(start.he[i], (pa_s - kWaterVapour) * m.he, rate * m.he, md.khe[i], tt);
-          const double n2 = schreiner(start.n2[i], (pa_s - kWaterVapour) * m.n2, rate * m.n2, md.kn2[i], tt);
+          const double he = schreiner(start.he[i], (pa_s - kWaterVapour) * m.fhe, rate * m.fhe, md.khe[i], tt);
+          const double n2 = schreiner(start.n2[i], (pa_s - kWaterVapour) * m.fn2, rate * m.fn2, md.kn2[i], tt);
           return std::pair{pa_s + rate * tt, he + n2 + md.poth};
         };
         double tm = 0;
@@ -486,12 +489,11 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
   const Model md(s, env);
   const AscentInput in{md, rows, mixes};
   Schedule out;
-  auto fail_with = [&](const std::string& why) {
-    out.ok = false;
-    out.error = why;
+  auto fail_with = [&](const std::string& why, StatusCode code = StatusCode::NoAscent) {
+    out.status = Status::error(code, why);
     return out;
   };
-  if (rows.empty()) return fail_with("no ascent parameters");
+  if (rows.empty()) return fail_with("no ascent parameters", StatusCode::InvalidInput);
 
   // Nuclear regeneration over the dive and the initial allowable gradients.
   const double two_gamma_skin = 2.0 * s.gamma * (s.gamma_c - s.gamma) / s.gamma_c;
@@ -511,17 +513,17 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
 
   const Tissue start{d.he, d.n2};
   const double d0 = md.depth(w.depth);
-  const Leg leg1 = leg_of(md, rows.front());
+  const InForce leg1 = leg_of(md, rows.front());
   const Mix& mix1 = mixes.at(static_cast<std::size_t>(leg1.mix));
-  if (!(leg1.rate < 0) || !(leg1.step > 0)) return fail_with("ascent rate and step must be positive");
+  if (!(leg1.rate < 0) || !(leg1.step > 0)) return fail_with("ascent rate and step must be positive", StatusCode::InvalidInput);
 
   // Where the leading compartment's tension first equals the ambient pressure.
   const double pa0 = d0 + md.pbar;
   double zone = -std::numeric_limits<double>::infinity();
   for (int i = 0; i < kCompartments; ++i) {
     auto f = [&](double t) {
-      const double he = schreiner(start.he[i], (pa0 - kWaterVapour) * mix1.he, leg1.rate * mix1.he, md.khe[i], t);
-      const double n2 = schreiner(start.n2[i], (pa0 - kWaterVapour) * mix1.n2, leg1.rate * mix1.n2, md.kn2[i], t);
+      const double he = schreiner(start.he[i], (pa0 - kWaterVapour) * mix1.fhe, leg1.rate * mix1.fhe, md.khe[i], t);
+      const double n2 = schreiner(start.n2[i], (pa0 - kWaterVapour) * mix1.fn2, leg1.rate * mix1.fn2, md.kn2[i], t);
       return he + n2 + md.poth - (pa0 + leg1.rate * t);
     };
     // A compartment already at or above the ambient pressure is in the zone.
@@ -598,20 +600,20 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
   return out;
 }
 
-Schedule plan_dive(Diver& d, const std::vector<Segment>& segments, const std::vector<AscentRow>& rows,
+Schedule plan_dive(Diver& d, const std::vector<Leg>& legs, const std::vector<AscentRow>& rows,
                    const std::vector<Mix>& mixes, const Environment& env, const Settings& s) {
   Walk w;
-  for (const Segment& seg : segments) walk(d, w, seg, mixes, env, s);
+  for (const Leg& leg : legs) walk(d, w, leg, mixes, env, s);
   Diver after;
   Schedule out = decompress(d, w, rows, mixes, env, s, &after);
-  if (out.ok) d = after;
+  if (out.status.ok()) d = after;
   return out;
 }
 
 void surface_interval(Diver& d, const Schedule& last, double minutes, const Environment& env, const Settings& s) {
   const Model md(s, env);
   Tissue t{d.he, d.n2};
-  md.stay(t, md.pbar, minutes, Mix{1.0 - kAirN2, 0.0, kAirN2});
+  md.stay(t, md.pbar, minutes, Mix::air());
   d.he = t.he;
   d.n2 = t.n2;
   const double two_gamma_skin = 2.0 * s.gamma * (s.gamma_c - s.gamma);

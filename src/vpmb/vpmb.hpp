@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "base/compartments.hpp"
+#include "base/status.hpp"
+#include "dive/mix.hpp"
+#include "dive/segment.hpp"
 
 namespace kelp::vpmb {
 
@@ -27,8 +30,8 @@ inline constexpr double kUnitsPerBar = 10.0;
 inline constexpr double kWaterVapour = 0.493;
 // Lambda is given in fsw min; fsw per atmosphere for its conversion.
 inline constexpr double kFswPerAtm = 33.0;
-// Nitrogen fraction of air for surface saturation.
-inline constexpr double kAirN2 = 0.79;
+// Nitrogen fraction of air for surface saturation (dive::Mix::air()).
+inline constexpr double kAirN2 = dive::Mix::air().fn2;
 
 // Half-times of the 16 compartments, min.
 inline constexpr CompArray kHalfTimeN2 = {5.0,  8.0,   12.5,  18.5,  27.0,  38.3,  54.3,  77.0,
@@ -64,23 +67,21 @@ struct Environment {
   double bar_per_metre = 0.1;   // density * gravity / 100000
 };
 
-// A breathing gas (fractions summing to 1).
-struct Mix {
-  double o2 = 0.21, he = 0.0, n2 = 0.79;
-};
+// A breathing gas: the dive's mix (fractions summing to 1).
+using dive::Mix;
 
-// One profile segment: a depth change at a rate (from != to), or a stay at
-// one depth for `minutes` (or, with `until`, until that run time).
-struct Segment {
+// One leg of the walked profile: a depth change at a rate (from != to), or a
+// stay at one depth for `minutes` (or, with `until`, until that run time).
+struct Leg {
   double from = 0, to = 0;  // m
   double rate = 0;          // m/min, magnitude; used when from != to
   double minutes = 0;       // stay: duration, or run time at its end with `until`
   int mix = 0;              // index into the mixes
   bool until = false;
 
-  static Segment change(double from, double to, double rate, int mix) { return {from, to, rate, 0, mix, false}; }
-  static Segment stay(double depth, double minutes, int mix) { return {depth, depth, 0, minutes, mix, false}; }
-  static Segment stay_until(double depth, double run_time, int mix) { return {depth, depth, 0, run_time, mix, true}; }
+  static Leg change(double from, double to, double rate, int mix) { return {from, to, rate, 0, mix, false}; }
+  static Leg stay(double depth, double minutes, int mix) { return {depth, depth, 0, minutes, mix, false}; }
+  static Leg stay_until(double depth, double run_time, int mix) { return {depth, depth, 0, run_time, mix, true}; }
 };
 
 // Ascent parameters from a depth on: the first row holds at the start of the
@@ -130,32 +131,28 @@ struct Walk {
   Onset onset;
 };
 
-// Walks one segment: loads the diver's tensions, and on a descent keeps the
+// Walks one leg: loads the diver's tensions, and on a descent keeps the
 // largest crushing pressures.
-void walk(Diver& d, Walk& w, const Segment& seg, const std::vector<Mix>& mixes, const Environment& env,
+void walk(Diver& d, Walk& w, const Leg& leg, const std::vector<Mix>& mixes, const Environment& env,
           const Settings& s);
 
 // A jump in depth with the tensions unchanged (an instant descent): the
 // crushing pressure of the pressure jump, kept when larger. No loading.
 void instant_descent(const Diver& d, Walk& w, double to, const Environment& env, const Settings& s);
 
-// One row of the final schedule.
-struct Row {
-  enum Kind { Ascent, Stop } kind = Ascent;
-  double depth = 0;       // m: the stop depth, or where the ascent ends
-  double time = 0;        // min: ascent time, or the stop time as printed (from the last stop's end)
-  double at_depth = 0;    // min: time spent at the stop depth (stops only)
-  double run_time = 0;    // min, at the end of the row
-  int mix = 0;
-};
-
+// The final schedule is a list of the dive's segments: an ascent (kind
+// Ascent, duration its minutes) to each stop and the stop itself (kind Stop,
+// duration the minutes at the stop depth), each with its run time and gas.
+// Beside each row, the time the model's own program prints for it: the
+// ascent's minutes, or for a stop the minutes from the end of the stop before
+// (the first stop's time at depth rounded up to the stop unit).
 struct Schedule {
-  bool ok = true;
-  std::string error;       // when !ok: why the schedule could not be made
+  Status status;           // not ok: why the schedule could not be made
   double deco_zone = 0;    // m, where the leading compartment enters the decompression zone
   double deepest_stop = 0;  // m, deepest possible stop (printed only)
   double first_stop = 0;   // m, 0 for a no-stop ascent
-  std::vector<Row> rows;
+  std::vector<dive::Segment> rows;
+  std::vector<double> printed_time;  // per row, min
   double surface_time = 0;  // run time on arrival at the surface, min
   double tts = 0;           // surface_time minus run time at the start of the ascent
   int passes = 0;           // passes of the critical-volume loop
@@ -175,7 +172,7 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
 
 // A whole dive: the segments from the surface, then the ascent. `d` becomes
 // the diver on arrival at the surface.
-Schedule plan_dive(Diver& d, const std::vector<Segment>& segments, const std::vector<AscentRow>& rows,
+Schedule plan_dive(Diver& d, const std::vector<Leg>& legs, const std::vector<AscentRow>& rows,
                    const std::vector<Mix>& mixes, const Environment& env, const Settings& s);
 
 // A surface interval of `minutes` on air after a dive with schedule `last`:

@@ -46,14 +46,8 @@ plan::PlanResult hand_plan() {
   return r;
 }
 
-plan::PlanInput hand_input() {
-  plan::PlanInput in;
-  in.dives.push_back({0, {{30, 25}}});
-  return in;
-}
-
 TEST(PlanProfile, StopsSwitchesPathAndCeilingFromThePlan) {
-  const PlanProfile p = plan_profile(hand_plan(), hand_input());
+  const PlanProfile p = plan_profile(hand_plan());
   ASSERT_EQ(p.stops.size(), 2u);
   EXPECT_EQ(p.stops[0].from, 26);
   EXPECT_EQ(p.stops[0].to, 27);
@@ -79,7 +73,9 @@ TEST(PlanProfile, StopsSwitchesPathAndCeilingFromThePlan) {
   EXPECT_EQ(p.ceiling.size(), 9u);
   EXPECT_EQ(p.ceiling[1].depth, 5);
   // A plan that continues the live dive starts where the diver is.
-  EXPECT_EQ(plan_profile(hand_plan(), {}, 30).path.front().depth, 30);
+  plan::PlanResult live = hand_plan();
+  live.dives[0].start_depth = 30;
+  EXPECT_EQ(plan_profile(live).path.front().depth, 30);
 }
 
 // The numbers of a recorded call ("fill_rect 26 -20.8 27 -21.2").
@@ -110,7 +106,7 @@ std::string colour_before(const RecordingGraphics& g, std::size_t i) {
 
 TEST(PlanProfile, DrawsStopBarsWithLabelsAndSwitchMarksWithGasNames) {
   RecordingGraphics g;
-  draw_plan_profile(g, plan_profile(hand_plan(), hand_input()));
+  draw_plan_profile(g, plan_profile(hand_plan()));
   ASSERT_GE(g.calls.size(), 3u);
   EXPECT_EQ(g.calls[0], "enter_graphics");
 

@@ -29,11 +29,11 @@ Mix mix(const char* text) {
   return p.mix.value_or(Mix{});
 }
 
-PlanInput single(double depth, double runtime, const char* bottom, std::vector<PlanGas> deco = {}) {
+PlanInput single(double depth, double runtime, const char* bottom, std::vector<Gas> deco = {}) {
   PlanInput in;
   in.dives = {{0, {{depth, runtime}}}};
   in.gases = {{mix(bottom), GasRole::Bottom, {}}};
-  for (const PlanGas& g : deco) in.gases.push_back(g);
+  for (const Gas& g : deco) in.gases.push_back(g);
   return in;
 }
 
@@ -50,15 +50,10 @@ PlanInput benchmark_input() {
   return in;
 }
 
-ProfileState salt_water() {
-  ProfileState env = start_state();
-  env.RHO = 1030;
-  env.PAIR = 1.01325;
-  return env;
-}
+Environment salt_water() { return Environment::standard().with_water_density(1030).with_air_pressure(1.01325); }
 
 DivePlan only_dive(const PlanResult& r) {
-  EXPECT_TRUE(r.error.empty()) << r.error;
+  EXPECT_TRUE(r.ok()) << r.status.text;
   EXPECT_EQ(r.dives.size(), 1u);
   return r.dives.empty() ? DivePlan{} : r.dives[0];
 }
@@ -96,7 +91,7 @@ TEST(PlanMix, ParsesAsDiversWriteThem) {
                {"21/35", 0.21, 0.35, "21/35"}, {"100", 1.0, 0, "O2"}};
   for (const Case& c : cases) {
     const MixParse p = parse_mix(c.text);
-    ASSERT_TRUE(p.mix) << c.text << ": " << p.error;
+    ASSERT_TRUE(p.mix) << c.text << ": " << p.status.text;
     EXPECT_DOUBLE_EQ(p.mix->fo2, c.fo2) << c.text;
     EXPECT_DOUBLE_EQ(p.mix->fhe, c.fhe) << c.text;
     EXPECT_NEAR(p.mix->fo2 + p.mix->fhe + p.mix->fn2, 1.0, 1e-12) << c.text;
@@ -105,7 +100,7 @@ TEST(PlanMix, ParsesAsDiversWriteThem) {
   for (const char* bad : {"", "x", "18/", "/45", "60/50", "0", "-5", "32%", "18/45/10", "1e1"}) {
     const MixParse p = parse_mix(bad);
     EXPECT_FALSE(p.mix) << bad;
-    EXPECT_FALSE(p.error.empty()) << bad;
+    EXPECT_FALSE(p.status.ok()) << bad;
   }
 }
 
@@ -146,8 +141,8 @@ std::vector<std::pair<std::string, PlanInput>> assorted_plans() {
 
 TEST(PlanConventions, RunTimeIsTheSumOfTheSegments) {
   for (const auto& [name, in] : assorted_plans()) {
-    const PlanResult r = plan_from_levels(start_state(), in);
-    ASSERT_TRUE(r.error.empty()) << name << ": " << r.error;
+    const PlanResult r = plan_from_levels(Environment::standard(), in);
+    ASSERT_TRUE(r.ok()) << name << ": " << r.status.text;
     for (const DivePlan& d : r.dives) {
       double sum = 0;
       for (const Segment& s : d.segments) {
@@ -163,8 +158,8 @@ TEST(PlanConventions, RunTimeIsTheSumOfTheSegments) {
 
 TEST(PlanConventions, StopsOnTheGridEndOnWholeMinutes) {
   for (const auto& [name, in] : assorted_plans()) {
-    const PlanResult r = plan_from_levels(start_state(), in);
-    ASSERT_TRUE(r.error.empty()) << name << ": " << r.error;
+    const PlanResult r = plan_from_levels(Environment::standard(), in);
+    ASSERT_TRUE(r.ok()) << name << ": " << r.status.text;
     const double step = in.settings.stop_step, ls = in.settings.last_stop;
     for (const DivePlan& d : r.dives)
       for (std::size_t i = 0; i < d.segments.size(); ++i) {
@@ -184,7 +179,7 @@ TEST(PlanConventions, TheSwitchMinuteCountsAsStopTime) {
   // A short air-like dive on 32 % with EAN50: no decompression is needed, yet
   // the diver stops at 21 m to switch, at least one minute, to a whole minute.
   PlanInput in = single(30, 20, "32", {{mix("50"), GasRole::Deco, {}}});
-  const DivePlan d = only_dive(plan_from_levels(start_state(), in));
+  const DivePlan d = only_dive(plan_from_levels(Environment::standard(), in));
   bool seen = false;
   for (std::size_t i = 0; i + 1 < d.segments.size(); ++i)
     if (d.segments[i].kind == SegmentKind::Switch) {
@@ -209,8 +204,8 @@ TEST(PlanGradientFactors, LowerFactorsNeverShortenAPlan) {
       PlanInput in = base;
       in.settings.gf_lo = gf[0];
       in.settings.gf_hi = gf[1];
-      const PlanResult r = plan_from_levels(start_state(), in);
-      ASSERT_TRUE(r.error.empty()) << name << ": " << r.error;
+      const PlanResult r = plan_from_levels(Environment::standard(), in);
+      ASSERT_TRUE(r.ok()) << name << ": " << r.status.text;
       const double runtime = r.dives.back().totals.runtime;
       EXPECT_GE(runtime, last_runtime) << name << " GF " << gf[0] << "/" << gf[1];
       last_runtime = runtime;
@@ -228,7 +223,7 @@ TEST(PlanOxygen, AccountsAsTheProtocolKeepsThem) {
   // 0.5065 at the surface (below 0.55 atm: no CNS).
   PlanInput in = single(10, 30, "50");
   in.settings.descent_rate = 0;
-  const DivePlan d = only_dive(plan_from_levels(start_state(), in));
+  const DivePlan d = only_dive(plan_from_levels(Environment::standard(), in));
   const double bar_per_m = 998.403 * 9.80665 / 100000;
   auto po2 = [&](double depth) { return (bar_per_m * depth + 1.013) * 0.5; };
   auto otu = [&](double t, double depth) { return t * std::pow((po2(depth) - 0.5) / 0.5, 0.83); };
@@ -251,14 +246,14 @@ TEST(PlanCylinders, RuleOfThirdsReserve) {
   PlanInput in = single(10, 30, "50");
   in.settings.descent_rate = 0;
   in.settings.cylinders = {{mix("50"), 12, 200}};
-  const DivePlan ok = only_dive(plan_from_levels(start_state(), in));
+  const DivePlan ok = only_dive(plan_from_levels(Environment::standard(), in));
   ASSERT_EQ(ok.totals.cylinders.size(), 1u);
   const double used = ok.totals.gas[0].litres;
   EXPECT_NEAR(ok.totals.cylinders[0].pressure_left, 200 - used / 12, 1e-9);
   EXPECT_NEAR(ok.totals.cylinders[0].reserve, 200.0 / 3, 1e-9);
   EXPECT_FALSE(ok.totals.cylinders[0].below_reserve);
   in.settings.cylinders = {{mix("50"), 7, 200}};
-  const DivePlan low = only_dive(plan_from_levels(start_state(), in));
+  const DivePlan low = only_dive(plan_from_levels(Environment::standard(), in));
   EXPECT_TRUE(low.totals.cylinders[0].below_reserve);
   bool warned = false;
   for (const Warning& w : low.warnings) warned = warned || w.code == WarningCode::CylinderReserve;
@@ -296,8 +291,8 @@ TEST(PlanWarnings, EachRuleHasItsLine) {
   cases.push_back({"EAN50 at 20 m for 150 min: CNS above 80 %", single(20, 150, "50"), WarningCode::CnsHigh, true});
   cases.push_back({"air at 30 m for 25 min: CNS low", single(30, 25, "air"), WarningCode::CnsHigh, false});
   for (const Case& c : cases) {
-    const PlanResult r = plan_from_levels(start_state(), c.in);
-    ASSERT_TRUE(r.error.empty()) << c.what << ": " << r.error;
+    const PlanResult r = plan_from_levels(Environment::standard(), c.in);
+    ASSERT_TRUE(r.ok()) << c.what << ": " << r.status.text;
     EXPECT_EQ(has_warning(r.dives[0], c.code), c.expected) << c.what;
     for (const Warning& w : r.dives[0].warnings) EXPECT_EQ(w.text.find('\n'), std::string::npos);
   }
@@ -309,9 +304,9 @@ TEST(PlanRepetitive, ASecondDiveCarriesTheFirstDivesGas) {
   two.dives.push_back({60, {{40, 25}}});
   PlanInput rested = one;
   rested.dives.push_back({7 * 24 * 60, {{40, 25}}});
-  const PlanResult first = plan_from_levels(start_state(), one);
-  const PlanResult short_interval = plan_from_levels(start_state(), two);
-  const PlanResult week = plan_from_levels(start_state(), rested);
+  const PlanResult first = plan_from_levels(Environment::standard(), one);
+  const PlanResult short_interval = plan_from_levels(Environment::standard(), two);
+  const PlanResult week = plan_from_levels(Environment::standard(), rested);
   ASSERT_EQ(short_interval.dives.size(), 2u);
   ASSERT_EQ(week.dives.size(), 2u);
   EXPECT_GT(short_interval.dives[1].totals.tts, first.dives[0].totals.tts);
@@ -333,7 +328,7 @@ TEST(PlanLiveState, PlanAfterDEqualsThePlanFromLevels) {
     tissue::dive_segment(st, st.BSAFE);
 
     PlanInput live;
-    live.gases = {{Mix::of_state(st), GasRole::Bottom, {}}};
+    live.gases = {{mix_of(st), GasRole::Bottom, {}}};
     live.settings = plan_settings_from_state(st);
     PlanInput levels = live;
     levels.dives = {{0, {{depth, minutes}}}};
@@ -341,7 +336,7 @@ TEST(PlanLiveState, PlanAfterDEqualsThePlanFromLevels) {
     levels.program_start_tissues = true;
 
     const DivePlan a = only_dive(plan_from_state(st, live));
-    const DivePlan b = only_dive(plan_from_levels(start_state(), levels));
+    const DivePlan b = only_dive(plan_from_levels(Environment::standard(), levels));
     ASSERT_EQ(b.segments.size(), a.segments.size() + 1) << depth;
     EXPECT_EQ(b.segments[0].kind, SegmentKind::Level);
     for (std::size_t i = 0; i < a.segments.size(); ++i) {
@@ -383,8 +378,8 @@ TEST(PlanErrors, InputThatCannotBePlanned) {
   cases.push_back({"no levels", empty});
   cases.push_back({"a level deeper than any stop grid holds", single(1e10, 20, "air")});
   for (const Case& c : cases) {
-    const PlanResult r = plan_from_levels(start_state(), c.in);
-    EXPECT_FALSE(r.error.empty()) << c.what;
+    const PlanResult r = plan_from_levels(Environment::standard(), c.in);
+    EXPECT_FALSE(r.ok()) << c.what;
     EXPECT_TRUE(r.dives.empty()) << c.what;
   }
 }
@@ -398,10 +393,10 @@ TEST(PlanErrors, LiveStatesThatCannotBePlanned) {
     st.MAXDEPTH = st.DEPTH;
     if (!deep) st.PN2[3] = std::numeric_limits<double>::infinity();
     PlanInput live;
-    live.gases = {{Mix::of_state(st), GasRole::Bottom, {}}};
+    live.gases = {{mix_of(st), GasRole::Bottom, {}}};
     live.settings = plan_settings_from_state(st);
     const PlanResult r = plan_from_state(st, live);
-    EXPECT_FALSE(r.error.empty()) << deep;
+    EXPECT_FALSE(r.ok()) << deep;
     EXPECT_TRUE(r.dives.empty()) << deep;
   }
 }

@@ -15,13 +15,15 @@ namespace kelp::plan {
 namespace {
 
 // The reference environment of the bubble model: 1.0 bar, exactly 0.1 bar/m.
-ProfileState reference_env() {
+ProfileState reference_state() {
   ProfileState env;
   program_start(env);
   env.PAIR = 1.0;
   env.RHO = 10000.0 / 9.80665;
   return env;
 }
+
+Environment reference_env() { return Environment::of_state(reference_state()); }
 
 // 80 m until run time 30 on trimix 15/45 after a 23 m/min descent, EAN36
 // from 33 m and oxygen from 6 m, 10 m/min and 3 m/min over the last 6 m.
@@ -49,7 +51,7 @@ std::vector<Segment> stops_of(const DivePlan& d) {
 
 TEST(VpmbPlan, ReferenceTrimixDiveStopForStop) {
   const PlanResult r = plan_from_levels(reference_env(), reference_input());
-  ASSERT_TRUE(r.error.empty()) << r.error;
+  ASSERT_TRUE(r.ok()) << r.status.text;
   ASSERT_EQ(r.dives.size(), 1u);
   const std::vector<Segment> stops = stops_of(r.dives[0]);
   static const int depth[] = {54, 51, 48, 45, 42, 39, 36, 33, 30, 27, 24, 21, 18, 15, 12, 9, 6, 3};
@@ -72,7 +74,7 @@ TEST(VpmbPlan, ConservatismAndRadiiComeFromTheSettings) {
   for (int level = 0; level <= 4; ++level) {
     in.settings.conservatism = level;
     const PlanResult r = plan_from_levels(reference_env(), in);
-    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_TRUE(r.ok()) << r.status.text;
     if (level > 0) {
       EXPECT_GE(r.dives[0].totals.tts, shorter) << "+" << level;
     }
@@ -81,23 +83,23 @@ TEST(VpmbPlan, ConservatismAndRadiiComeFromTheSettings) {
   // Larger radii than +4 lengthen it further; out-of-range settings are refused.
   in.settings.vpm_radii = vpmb::Radii{1.0, 0.9};
   const PlanResult big = plan_from_levels(reference_env(), in);
-  ASSERT_TRUE(big.error.empty()) << big.error;
+  ASSERT_TRUE(big.ok()) << big.status.text;
   EXPECT_GT(big.dives[0].totals.tts, shorter);
   in.settings.conservatism = 5;
-  EXPECT_FALSE(plan_from_levels(reference_env(), in).error.empty());
+  EXPECT_FALSE(plan_from_levels(reference_env(), in).ok());
 }
 
 TEST(VpmbPlan, RepetitiveSeriesAndTheLiveSeam) {
   PlanInput in = reference_input();
   in.dives.push_back({60, {{80, 30}}});
   const PlanResult r = plan_from_levels(reference_env(), in);
-  ASSERT_TRUE(r.error.empty()) << r.error;
+  ASSERT_TRUE(r.ok()) << r.status.text;
   ASSERT_EQ(r.dives.size(), 2u);
   // Residual gas and the radii shrunk by the first ascent: a longer second dive.
   EXPECT_GT(r.dives[1].totals.tts, r.dives[0].totals.tts);
 
   // The live seam: after D the ascent is planned from the live tensions.
-  ProfileState st = reference_env();
+  ProfileState st = reference_state();
   st.FO2 = 0.15;
   st.FHE = 0.45;
   st.FN2 = 0.40;
@@ -106,7 +108,7 @@ TEST(VpmbPlan, RepetitiveSeriesAndTheLiveSeam) {
   live.gases = {{Mix::of(0.15, 0.45), GasRole::Bottom, {}}};
   live.settings.model = Model::Vpmb;
   const PlanResult l = plan_from_state(st, live);
-  ASSERT_TRUE(l.error.empty()) << l.error;
+  ASSERT_TRUE(l.ok()) << l.status.text;
   ASSERT_FALSE(stops_of(l.dives[0]).empty());
   EXPECT_DOUBLE_EQ(l.dives[0].segments.back().depth, 0.0);
 }

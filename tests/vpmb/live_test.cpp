@@ -91,15 +91,15 @@ TEST(VpmbLive, ScheduleFromTheLiveStateEndsAtTheSurface) {
   Walk rec;
   dive_step(st, rec, 60, 25, s);
   const Schedule sc = live_schedule(st, rec, s);
-  ASSERT_TRUE(sc.ok) << sc.error;
+  ASSERT_TRUE(sc.status.ok()) << sc.status.text;
   ASSERT_FALSE(sc.rows.empty());
   EXPECT_GT(sc.first_stop, 0);
   EXPECT_DOUBLE_EQ(sc.rows.back().depth, 0);
   EXPECT_NEAR(sc.tts, sc.surface_time - st.DIVETIME, 1e-9);
   // Every stop on the 3 m grid, the last one at LS.
   double last = 0;
-  for (const Row& r : sc.rows) {
-    if (r.kind != Row::Stop) continue;
+  for (const dive::Segment& r : sc.rows) {
+    if (r.kind != dive::SegmentKind::Stop) continue;
     EXPECT_NEAR(std::fmod(r.depth + 1e-9, 3.0), 0.0, 1e-6) << r.depth;
     last = r.depth;
   }
@@ -116,8 +116,8 @@ TEST(VpmbLive, DiverAboveTheCeilingGetsTheReasonNotASchedule) {
   dive_step(st, rec, 60, 60, s);
   st.DEPTH = 5;
   const Schedule sc = live_schedule(st, rec, s);
-  EXPECT_FALSE(sc.ok);
-  EXPECT_EQ(sc.error, "ceiling at or below the present depth");
+  EXPECT_FALSE(sc.status.ok());
+  EXPECT_EQ(sc.status.text, "ceiling at or below the present depth");
 }
 
 }  // namespace

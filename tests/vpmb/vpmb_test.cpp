@@ -39,9 +39,10 @@ struct Printed {
 
 std::vector<Printed> stops_of(const Schedule& s) {
   std::vector<Printed> out;
-  for (const Row& r : s.rows) {
-    if (r.kind == Row::Stop) {
-      out.push_back({static_cast<int>(r.depth), static_cast<int>(r.time), static_cast<int>(r.run_time)});
+  for (std::size_t n = 0; n < s.rows.size(); ++n) {
+    const dive::Segment& r = s.rows[n];
+    if (r.kind == dive::SegmentKind::Stop) {
+      out.push_back({static_cast<int>(r.depth), static_cast<int>(s.printed_time[n]), static_cast<int>(r.runtime)});
     }
   }
   return out;
@@ -54,7 +55,7 @@ std::vector<Printed> table(const std::vector<int>& depth, const std::vector<int>
 }
 
 void expect_stops(const Schedule& s, const std::vector<Printed>& want) {
-  ASSERT_TRUE(s.ok) << s.error;
+  ASSERT_TRUE(s.status.ok()) << s.status.text;
   const std::vector<Printed> got = stops_of(s);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
@@ -67,8 +68,8 @@ void expect_stops(const Schedule& s, const std::vector<Printed>& want) {
 double tenth(double x) { return std::round(x * 10.0) / 10.0; }
 
 // 80 m on trimix 15/45 until run time 30 after a descent at 23 m/min.
-std::vector<Segment> eighty_metres() {
-  return {Segment::change(0, 80, 23, 0), Segment::stay_until(80, 30, 0)};
+std::vector<Leg> eighty_metres() {
+  return {Leg::change(0, 80, 23, 0), Leg::stay_until(80, 30, 0)};
 }
 
 TEST(VpmbReference, TrimixWithTwoDecoGases) {
@@ -81,10 +82,10 @@ TEST(VpmbReference, TrimixWithTwoDecoGases) {
   EXPECT_DOUBLE_EQ(tenth(s.deco_zone), 64.8);
   EXPECT_DOUBLE_EQ(s.deepest_stop, 63.0);
   ASSERT_FALSE(s.rows.empty());
-  EXPECT_EQ(s.rows.front().kind, Row::Ascent);
+  EXPECT_EQ(s.rows.front().kind, dive::SegmentKind::Ascent);
   EXPECT_DOUBLE_EQ(s.rows.front().depth, 54.0);
-  EXPECT_DOUBLE_EQ(tenth(s.rows.front().time), 2.6);
-  EXPECT_DOUBLE_EQ(tenth(s.rows.front().run_time), 32.6);
+  EXPECT_DOUBLE_EQ(tenth(s.printed_time.front()), 2.6);
+  EXPECT_DOUBLE_EQ(tenth(s.rows.front().runtime), 32.6);
   EXPECT_DOUBLE_EQ(tenth(s.surface_time), 125.0);
 }
 
@@ -117,9 +118,9 @@ TEST(VpmbReference, RepetitivePairWithSmallSteps) {
 TEST(VpmbReference, MultiLevelTrimixWithASecondDescent) {
   const Settings s = radii(0.6, 0.5);
   Diver d = surface_diver(s, kReference);
-  const std::vector<Segment> dive = {Segment::change(0, 80, 23, 0),  Segment::stay_until(80, 30, 0),
-                                     Segment::change(80, 60, 23, 0), Segment::stay_until(60, 45, 0),
-                                     Segment::change(60, 90, 23, 0), Segment::stay_until(90, 60, 0)};
+  const std::vector<Leg> dive = {Leg::change(0, 80, 23, 0),  Leg::stay_until(80, 30, 0),
+                                     Leg::change(80, 60, 23, 0), Leg::stay_until(60, 45, 0),
+                                     Leg::change(60, 90, 23, 0), Leg::stay_until(90, 60, 0)};
   const Schedule sch = plan_dive(d, dive, {{90, 0, 10, 3}}, {kTrimix1545}, kReference, s);
   expect_stops(sch, table({63, 60, 57, 54, 51, 48, 45, 42, 39, 36, 33, 30, 27, 24, 21, 18, 15, 12, 9, 6, 3},
                           {1, 1, 1, 2, 2, 3, 3, 4, 4, 6, 7, 8, 11, 13, 18, 23, 30, 45, 69, 111, 204},
@@ -159,9 +160,9 @@ TEST(VpmbConservatism, LowerLevelNeverLengthensASchedule) {
       s.radius_he = r.he;
       Diver d = surface_diver(s, sea);
       const Schedule sch = plan_dive(
-          d, {Segment::change(0, dive.depth, 20, 0), Segment::stay(dive.depth, dive.minutes, 0)},
+          d, {Leg::change(0, dive.depth, 20, 0), Leg::stay(dive.depth, dive.minutes, 0)},
           ascent_rows(dive.depth, 0, {{1, 21}, {2, 6}}, 10, 3, 3), {dive.bottom, {0.50, 0.0, 0.50}, kOxygen}, sea, s);
-      ASSERT_TRUE(sch.ok) << sch.error;
+      ASSERT_TRUE(sch.status.ok()) << sch.status.text;
       if (level > 0) {
         EXPECT_GE(sch.tts, shorter_tts) << dive.depth << " m, +" << level;
         EXPECT_GE(sch.first_stop, shorter_first) << dive.depth << " m, +" << level;
@@ -190,9 +191,9 @@ TEST(VpmbVersusBuehlmann, FirstStopDeeperThanGf100On60MetresTrimix) {
   Diver d = surface_diver(s, env);
   Walk w;
   instant_descent(d, w, 60, env, s);
-  walk(d, w, Segment::stay(60, 20, 0), {{0.18, 0.45, 0.37}}, env, s);
+  walk(d, w, Leg::stay(60, 20, 0), {{0.18, 0.45, 0.37}}, env, s);
   const Schedule vpm = decompress(d, w, ascent_rows(60, 0, {}, st.AR, 3, 3), {{0.18, 0.45, 0.37}}, env, s);
-  ASSERT_TRUE(vpm.ok) << vpm.error;
+  ASSERT_TRUE(vpm.status.ok()) << vpm.status.text;
   EXPECT_GT(vpm.first_stop, buehlmann.first_stop);
 }
 

@@ -13,6 +13,7 @@
 #include "base/quad.hpp"
 #include "output/plan_export.hpp"
 #include "output/plan_profile.hpp"
+#include "plan/summary.hpp"
 #include "prognosis/compare.hpp"
 #include "state/queries.hpp"
 
@@ -51,9 +52,6 @@ const char* const kPlanDialogueUsage[] = {
 
 namespace {
 
-// Oxygen partial pressures of the default switch depths, bar.
-constexpr double kDecoSwitchPo2 = plan::kPo2MaxDeco;
-constexpr double kTravelSwitchPo2 = plan::kPo2MaxBottom;
 // Descent rate of a new dive when none is typed, m/min.
 constexpr double kDefaultDescentRate = 20.0;
 // Accepted descent rates, m/min (0: at once, as D does).
@@ -73,20 +71,18 @@ const char* role_name(plan::GasRole r) {
   return "deco";
 }
 
-double default_depth(const plan::PlanGas& g, double step) {
-  return plan::default_switch_depth(g.mix, g.role == plan::GasRole::Travel ? kTravelSwitchPo2 : kDecoSwitchPo2,
-                                    step);
-}
-
-double switch_depth_of(const plan::PlanGas& g, double step) {
-  return g.switch_depth ? *g.switch_depth : default_depth(g, step);
+// The switch depth of the MOD rule (a typed depth left aside).
+double default_depth(const plan::Gas& g, double step) {
+  plan::Gas by_rule = g;
+  by_rule.switch_depth.reset();
+  return dive::switch_depth_of(by_rule, step);
 }
 
 // Bottom gas first, then travel gases, then deco gases from the deepest switch up.
-void sort_gases(std::vector<plan::PlanGas>& gases, double step) {
-  std::stable_sort(gases.begin(), gases.end(), [step](const plan::PlanGas& a, const plan::PlanGas& b) {
+void sort_gases(std::vector<plan::Gas>& gases, double step) {
+  std::stable_sort(gases.begin(), gases.end(), [step](const plan::Gas& a, const plan::Gas& b) {
     if (a.role != b.role) return static_cast<int>(a.role) < static_cast<int>(b.role);
-    return switch_depth_of(a, step) > switch_depth_of(b, step);
+    return dive::switch_depth_of(a, step) > dive::switch_depth_of(b, step);
   });
 }
 
@@ -112,17 +108,17 @@ void print_gases(Session& s) {
   s.con.line(X(1) + A("Nr.", 3) + "  " + pad("role", 7) + pad("mix", 8) + A("fO2", 7) + A("fHe", 7) +
              A("switch", 8) + " [m]");
   int n = 0;
-  for (const plan::PlanGas& g : s.plan_gases) {
+  for (const plan::Gas& g : s.plan_gases) {
     std::string row = X(1) + I(++n, 3) + "  " + pad(role_name(g.role), 7) + pad(g.mix.name(), 8) +
                       F(g.mix.fo2, 7, 3) + F(g.mix.fhe, 7, 3);
     if (g.role == plan::GasRole::Bottom) row += A("-", 8);
-    else row += F(switch_depth_of(g, step), 8, 1) + (g.switch_depth ? "" : " (MOD rule)");
+    else row += F(dive::switch_depth_of(g, step), 8, 1) + (g.switch_depth ? "" : " (MOD rule)");
     s.con.line(row);
   }
 }
 
 void add_gas(Session& s) {
-  plan::PlanGas g;
+  plan::Gas g;
   for (;;) {
     s.con.prompt(" Input of gas role: B = bottom, T = travel, D = deco: ");
     const char c = letter_of(s.con.read_line());
@@ -148,7 +144,7 @@ void add_gas(Session& s) {
   }
   // One bottom gas: a new one takes the place of the old.
   if (g.role == plan::GasRole::Bottom)
-    std::erase_if(s.plan_gases, [](const plan::PlanGas& x) { return x.role == plan::GasRole::Bottom; });
+    std::erase_if(s.plan_gases, [](const plan::Gas& x) { return x.role == plan::GasRole::Bottom; });
   s.plan_gases.push_back(g);
   sort_gases(s.plan_gases, plan::plan_settings_from_state(s.st).stop_step);
 }
@@ -219,29 +215,29 @@ bool write_text(const std::filesystem::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-void show_profile(Session& s, const plan::PlanResult& result, const plan::PlanInput& in, double start_depth) {
+void show_profile(Session& s, const plan::PlanResult& result) {
   std::string why;
   const std::unique_ptr<PlotCanvas> g = s.plot_modules.new_canvas(why);
   if (g == nullptr) {
     s.con.line(" profile not drawn: " + why);
     return;
   }
-  draw_plan_profile(*g, plan_profile(result, in, start_depth));
+  draw_plan_profile(*g, plan_profile(result));
   present_plot(s, *g, "PROFILE.PNG", "KELP dive plan");
   g->leave_graphics();
 }
 
-void print_and_save(Session& s, const plan::PlanResult& result, const plan::PlanInput& in, double start_depth) {
-  if (!result.error.empty()) {
-    s.con.line(" PLAN: nothing planned: " + result.error);
+void print_and_save(Session& s, const plan::PlanResult& result) {
+  if (!result.ok()) {
+    s.con.line(" PLAN: nothing planned: " + result.status.text);
     return;
   }
-  for (const std::string& l : plan_table_lines(result, in)) s.con.line(l);
+  for (const std::string& l : plan_table_lines(result)) s.con.line(l);
   const std::filesystem::path csv = s.prot_dir() / "PLAN.CSV", json = s.prot_dir() / "PLAN.JSON";
   for (const auto& [path, text] : {std::pair{csv, plan_csv(result)}, std::pair{json, plan_json(result)}})
     if (!write_text(path, text)) s.warn("kelp: cannot write " + path.string());
   s.con.line(" plan saved as " + csv.string() + " and " + json.filename().string());
-  show_profile(s, result, in, start_depth);
+  show_profile(s, result);
 }
 
 plan::PlanInput base_input(const Session& s) {
@@ -254,8 +250,8 @@ plan::PlanInput base_input(const Session& s) {
 
 plan::PlanInput live_plan_input(const Session& s) {
   plan::PlanInput in = base_input(s);
-  in.gases.push_back({plan::Mix::of_state(s.st), plan::GasRole::Bottom, std::nullopt});
-  for (const plan::PlanGas& g : s.plan_gases)
+  in.gases.push_back({plan::mix_of(s.st), plan::GasRole::Bottom, std::nullopt});
+  for (const plan::Gas& g : s.plan_gases)
     if (g.role != plan::GasRole::Bottom) in.gases.push_back(g);
   // The crushing pressures of the dive so far, for a VPM-B plan.
   in.vpm_record = s.vpm;
@@ -270,29 +266,10 @@ plan::PlanInput new_dive_input(const Session& s, std::vector<plan::Level> levels
   // dive here plans what D and the ascent would walk from program start.
   in.program_start_tissues = true;
   const bool has_bottom = std::any_of(s.plan_gases.begin(), s.plan_gases.end(),
-                                      [](const plan::PlanGas& g) { return g.role == plan::GasRole::Bottom; });
-  if (!has_bottom) in.gases.push_back({plan::Mix::of_state(s.st), plan::GasRole::Bottom, std::nullopt});
+                                      [](const plan::Gas& g) { return g.role == plan::GasRole::Bottom; });
+  if (!has_bottom) in.gases.push_back({plan::mix_of(s.st), plan::GasRole::Bottom, std::nullopt});
   in.gases.insert(in.gases.end(), s.plan_gases.begin(), s.plan_gases.end());
   return in;
-}
-
-prognosis::ScheduleSummary plan_summary(const plan::DivePlan& dive, std::string name) {
-  prognosis::ScheduleSummary sum;
-  sum.name = std::move(name);
-  sum.tts = dive.totals.tts;
-  sum.longest = -1;
-  for (const plan::Segment& seg : dive.segments) {
-    if (seg.kind != plan::SegmentKind::Stop) continue;
-    const int depth = static_cast<int>(std::lround(seg.depth));
-    if (sum.stops++ == 0) sum.first_stop = depth;
-    sum.deepest = std::max(sum.deepest, depth);
-    if (seg.duration > sum.longest) {
-      sum.longest = seg.duration;
-      sum.longest_depth = depth;
-    }
-  }
-  if (sum.stops == 0) sum.longest = 0;
-  return sum;
 }
 
 void cmd_gas(Session& s) {
@@ -322,7 +299,6 @@ void cmd_plan(Session& s) {
     return;
   }
   plan::PlanInput in;
-  double start_depth = 0;
   if (c == 'N') {
     const double rate = ask_descent_rate(s);
     std::vector<plan::Level> levels = ask_levels(s);
@@ -333,12 +309,11 @@ void cmd_plan(Session& s) {
     in = new_dive_input(s, std::move(levels), rate);
   } else {
     in = live_plan_input(s);
-    start_depth = s.st.DEPTH;
   }
   in.settings.model = choose_model(s);
   const plan::PlanResult result =
-      c == 'N' ? plan::plan_from_levels(s.st, in) : plan::plan_from_state(s.st, in);
-  print_and_save(s, result, in, start_depth);
+      c == 'N' ? plan::plan_from_levels(plan::Environment::of_state(s.st), in) : plan::plan_from_state(s.st, in);
+  print_and_save(s, result);
 }
 
 void cmd_compare(Session& s) {
@@ -359,8 +334,8 @@ void cmd_compare(Session& s) {
     plan::PlanInput in = live_plan_input(s);
     in.settings.model = model;
     const plan::PlanResult r = plan::plan_from_state(s.st, in);
-    if (!r.error.empty() || r.dives.empty()) s.con.line(X(1) + pad(name, 12) + "not planned: " + r.error);
-    else row(plan_summary(r.dives.front(), name));
+    if (!r.ok() || r.dives.empty()) s.con.line(X(1) + pad(name, 12) + "not planned: " + r.status.text);
+    else row(plan::plan_summary(r.dives.front(), name));
   };
   planned(plan::Model::Buehlmann, "multi-gas");
   planned(plan::Model::Vpmb, "VPM-B");

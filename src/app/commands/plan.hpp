@@ -11,7 +11,6 @@
 
 #include "app/session.hpp"
 #include "plan/plan.hpp"
-#include "prognosis/compare.hpp"
 
 namespace kelp {
 
@@ -27,9 +26,5 @@ extern const char* const kPlanDialogueUsage[];
 // bottom gas, else the breathing mix (a new dive); the settings of the state.
 plan::PlanInput live_plan_input(const Session& s);
 plan::PlanInput new_dive_input(const Session& s, std::vector<plan::Level> levels, double descent_rate);
-
-// The figures CMP shows for a plan: its stops (switch minutes count to the
-// stop), the deepest and the longest, and the plan's TTS.
-prognosis::ScheduleSummary plan_summary(const plan::DivePlan& dive, std::string name);
 
 }  // namespace kelp

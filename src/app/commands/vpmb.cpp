@@ -24,15 +24,16 @@ void cmd_vpm(Session& s) {
   Console& c = s.con;
   c.line(" VPM-B deco prognosis, conservatism +" + I(kPromptConservatism, 1) + ", radii N2" +
          F(set.radius_n2, 6, 3) + " He" + F(set.radius_he, 6, 3) + " micron:");
-  if (!sc.ok) {
-    c.line(" VPM-B: no schedule, " + sc.error);
+  if (!sc.status.ok()) {
+    c.line(" VPM-B: no schedule, " + sc.status.text);
     return;
   }
   c.line(" deco zone from " + F(sc.deco_zone, 6, 1) + " m");
-  for (const vpmb::Row& r : sc.rows) {
-    if (r.kind != vpmb::Row::Stop) continue;
-    c.line(X(1) + I(std::lround(r.depth), 3) + "m stop " + "VPM-B deco time: " + F(r.time, 6, 1) +
-           "  run time: " + F(r.run_time, 7, 1));
+  for (std::size_t n = 0; n < sc.rows.size(); ++n) {
+    const dive::Segment& r = sc.rows[n];
+    if (r.kind != dive::SegmentKind::Stop) continue;
+    c.line(X(1) + I(std::lround(r.depth), 3) + "m stop " + "VPM-B deco time: " + F(sc.printed_time[n], 6, 1) +
+           "  run time: " + F(r.runtime, 7, 1));
   }
   c.line(X(1) + "TTS = " + F(sc.tts, 7, 1));
 }

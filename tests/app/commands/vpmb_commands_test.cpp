@@ -52,7 +52,7 @@ TEST(VpmbCommand, PrintsTheStopsAndTtsOfTheLiveSchedule) {
   const ProfileState before = ss.st();
   const Lines out = ss.run(cmd_vpm);
   const vpmb::Schedule sc = vpmb::live_schedule(ss.st(), ss.s.vpm, vpmb::with_conservatism(0));
-  ASSERT_TRUE(sc.ok);
+  ASSERT_TRUE(sc.status.ok());
   ASSERT_GE(out.size(), 4u);
   EXPECT_EQ(out[0], " VPM-B deco prognosis, conservatism +0, radii N2 0.550 He 0.450 micron:");
   EXPECT_EQ(out[1], " deco zone from " + F(sc.deco_zone, 6, 1) + " m");
@@ -63,7 +63,7 @@ TEST(VpmbCommand, PrintsTheStopsAndTtsOfTheLiveSchedule) {
     ++stops;
   }
   std::size_t want = 0;
-  for (const vpmb::Row& r : sc.rows) want += r.kind == vpmb::Row::Stop;
+  for (const dive::Segment& r : sc.rows) want += r.kind == dive::SegmentKind::Stop;
   EXPECT_EQ(stops, want);
   EXPECT_EQ(out.back(), " TTS = " + F(sc.tts, 7, 1));
   // The first stop line is the first stop, and nothing live has moved.

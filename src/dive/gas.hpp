@@ -1,0 +1,44 @@
+// A gas of a dive with its role and switch depth, and the choice of the gas
+// to breathe at a depth on the way up. Shared by the plan engine, the VPM-B
+// side of a plan and the front ends that collect gases.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "dive/mix.hpp"
+
+namespace kelp::dive {
+
+enum class GasRole { Bottom, Travel, Deco };
+
+// One gas of a dive. A deco gas is switched to on arrival at its switch depth
+// on the way up; a travel gas is breathed from the surface down to its depth,
+// where the diver changes to the bottom gas (and is a candidate on the way up
+// like a deco gas). Unset depth: the MOD rule (switch_depth_of).
+struct Gas {
+  Mix mix;
+  GasRole role = GasRole::Deco;
+  std::optional<double> switch_depth;  // m
+};
+
+// Highest pO2 on a deco gas and on the bottom or travel gas, bar.
+inline constexpr double kPo2MaxDeco = 1.6;
+inline constexpr double kPo2MaxBottom = 1.4;
+
+// The switch depth of a gas: the one given, else the deepest multiple of
+// step within its MOD at 1.6 bar (deco) or 1.4 bar (travel, bottom).
+double switch_depth_of(const Gas& g, double step);
+
+// A gas and the depth from which it may be breathed (its switch depth).
+struct GasAt {
+  Mix mix;
+  double depth = 0;  // m
+};
+
+// The gas to breathe at depth d on the way up: the richest in oxygen among
+// `gases` whose switch depth is not shallower than d; `breathing` when none
+// is richer.
+Mix best_gas(const std::vector<GasAt>& gases, double d, const Mix& breathing);
+
+}  // namespace kelp::dive

@@ -1,0 +1,167 @@
+#include "plan/ascent_rule.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/compartments.hpp"
+#include "dive/rules.hpp"
+#include "plan/vpmb_side.hpp"
+#include "plan/walker.hpp"
+#include "tissue/kernel.hpp"
+
+namespace kelp::plan {
+
+namespace {
+
+// Longest total stop time before the ascent is given up as impossible, min.
+constexpr double kMaxStopMinutes = 24 * 60;
+
+// Highest tolerated ambient pressure of the compartments with gradient factor gf, bar.
+double tolerated(const ProfileState& w, double gf) {
+  double p = 0;
+  for (int i = 0; i < kCompartments; ++i) {
+    const double a = tissue::weighted(w.AN2[i], w.AHE[i], w.PN2[i], w.PHE[i]);
+    const double b = tissue::weighted(w.BN2[i], w.BHE[i], w.PN2[i], w.PHE[i]);
+    p = std::max(p, tissue::tolerated_pressure_gf(w.PSUM[i], a, b, gf));
+  }
+  return p;
+}
+
+// The deepest ceiling with gradient factor gf, m (never negative).
+double gf_ceiling(const ProfileState& w, double gf) {
+  return std::max(0.0, tissue::ceiling_depth(tolerated(w, gf), w.PAIR, w.RHO, w.GACC));
+}
+
+// Buehlmann ZH-L16 with gradient factors: the diver stays where he is until
+// the compartments, as they will arrive at the next station, tolerate its
+// pressure at the gradient factor of that depth. GF low holds until the
+// first stop; from there the line runs to GF high at the surface.
+class Buehlmann final : public AscentRule {
+ public:
+  explicit Buehlmann(const PlanSettings& s) : s_(s) {}
+
+  double ceiling(const ProfileState& w, double d) const override { return gf_ceiling(w, gf_at(d)); }
+  void new_dive() override { anchor_.reset(); }
+
+  Status to_surface(Walker& w) override {
+    const std::vector<double> st = w.stations();
+    double stop_total = 0;
+    for (const double next : st) {
+      // Stay where the diver is until the next station is allowed.
+      if (!may_go(w, next)) {
+        // The first stop anchors the GF line; with it, the next station may
+        // already be allowed (no stop then).
+        if (!anchor_) {
+          anchor_ = w.depth();
+          w.end_ascent_row();  // the ascent row ends at the first stop depth
+        }
+        const double arrival = w.runtime();
+        bool stopped = false;
+        while (!may_go(w, next)) {
+          stopped = true;
+          const double t = dive::hold_to_whole_minute(w.runtime());
+          w.hold(t);
+          w.round_runtime();
+          stop_total += t;
+          if (stop_total > kMaxStopMinutes)
+            return Status::error(StatusCode::NoAscent, "no ascent: the stop at " + whole_metres(w.depth()) + " m never ends");
+        }
+        if (stopped) w.stop_since(arrival);
+      }
+      w.ascend_to(next);
+      if (next <= 0) break;
+      const dive::Mix best = dive::best_gas(w.ascent_gases(), next, w.gas());
+      if (!dive::same_mix(best, w.gas())) {
+        const double arrival = w.runtime();
+        w.switch_to(best, next);
+        // The switch minute counts as stop time: at least a minute, to a whole minute.
+        w.hold(1.0);
+        const double whole = dive::next_whole_minute(w.runtime());
+        if (whole - w.runtime() > dive::kWholeMinuteSlack) w.hold(whole - w.runtime());
+        w.advance_to(whole);
+        w.stop_since(arrival);
+      }
+    }
+    return {};
+  }
+
+ private:
+  // GF in force at depth d: GF low until the first stop is known, then the
+  // line from GF low at the first stop to GF high at the surface.
+  double gf_at(double d) const {
+    if (!anchor_) return s_.gf_lo;
+    if (*anchor_ <= 0) return s_.gf_hi;
+    return s_.gf_hi + (s_.gf_lo - s_.gf_hi) * std::min(d, *anchor_) / *anchor_;
+  }
+
+  // May the diver go on to depth d now? The compartments as they arrive
+  // there (they give off gas on the way up) must tolerate its pressure.
+  bool may_go(const Walker& w, double d) const {
+    ProfileState probe = w.state();
+    double at = w.depth();
+    s_.ascent_rates().legs(at, d, [&](double to, double speed) {
+      w.breathing().move(probe, at, to, speed);
+      at = to;
+    });
+    return tolerated(probe, gf_at(d)) <= probe.pamb(d);
+  }
+
+  static std::string whole_metres(double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+    return buf;
+  }
+
+  const PlanSettings& s_;
+  std::optional<double> anchor_;  // first stop, m: the GF line starts there
+};
+
+// VPM-B: the bubble model walked beside the plan, and its schedule replayed
+// as the plan's ascents, switches and stops (each stop ends on the model's
+// run time). The ceil column shows the Buehlmann ceiling at GF low.
+class Vpmb final : public AscentRule {
+ public:
+  Vpmb(const ProfileState& env, const PlanInput& in, const ProfileState* live)
+      : s_(in.settings), side_(env, in.settings, live, in.vpm_record) {}
+
+  double ceiling(const ProfileState& w, double /*d*/) const override { return gf_ceiling(w, s_.gf_lo); }
+  void moved(double from, double to, double speed, const dive::Mix& m) override { side_.move(from, to, speed, m); }
+  void jumped(double from, double to) override { side_.jump(from, to); }
+  void stayed(double depth, double minutes, const dive::Mix& m) override { side_.stay(depth, minutes, m); }
+  void surfaced(double minutes) override { side_.surface(minutes); }
+
+  Status to_surface(Walker& w) override {
+    const vpmb::Schedule sc = side_.ascent(w.depth(), w.runtime(), w.gas(), w.ascent_gases());
+    if (!sc.status.ok()) return Status::error(sc.status.code, "VPM-B: " + sc.status.text);
+    for (const dive::Segment& r : sc.rows) {
+      if (r.kind == SegmentKind::Ascent) {
+        if (r.depth < w.depth()) w.ascend_to(r.depth);
+        continue;
+      }
+      const double arrival = w.runtime();
+      if (!dive::same_mix(r.gas, w.gas())) w.switch_to(r.gas, r.depth);
+      if (r.runtime > w.runtime()) w.hold(r.runtime - w.runtime());
+      w.advance_to(r.runtime);
+      w.stop_since(arrival);
+    }
+    return {};
+  }
+
+ private:
+  const PlanSettings& s_;
+  VpmbSide side_;
+};
+
+}  // namespace
+
+std::unique_ptr<AscentRule> make_ascent_rule(const ProfileState& env, const PlanInput& in, const ProfileState* live) {
+  switch (in.settings.model) {
+    case Model::Vpmb:
+      return std::make_unique<Vpmb>(env, in, live);
+    case Model::Buehlmann:
+      break;
+  }
+  return std::make_unique<Buehlmann>(in.settings);
+}
+
+}  // namespace kelp::plan

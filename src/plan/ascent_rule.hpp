@@ -1,0 +1,44 @@
+// The ascent rules of the plan engine behind one interface: when the diver
+// may go on up, where the stops are and how long, and the ceiling a row
+// shows. Buehlmann ZH-L16 with gradient factors decides stop by stop on the
+// walker's own compartments; VPM-B walks the bubble model beside the plan
+// and replays its schedule. Internal to the plan engine.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "base/status.hpp"
+#include "dive/mix.hpp"
+#include "plan/plan.hpp"
+
+namespace kelp::plan {
+
+class Walker;
+
+class AscentRule {
+ public:
+  virtual ~AscentRule() = default;
+
+  // The deepest ceiling of the compartments in `w` at depth d, m (never
+  // negative): the ceil column.
+  virtual double ceiling(const ProfileState& w, double d) const = 0;
+
+  // The walk so far, for a model that keeps its own compartments.
+  virtual void moved(double /*from*/, double /*to*/, double /*speed*/, const dive::Mix& /*m*/) {}
+  virtual void jumped(double /*from*/, double /*to*/) {}
+  virtual void stayed(double /*depth*/, double /*minutes*/, const dive::Mix& /*m*/) {}
+  virtual void surfaced(double /*minutes*/) {}
+  // A new dive of the series begins.
+  virtual void new_dive() {}
+
+  // The ascent from where the walker is to the surface, made through the
+  // walker's moves, switches and stops.
+  virtual Status to_surface(Walker& w) = 0;
+};
+
+// The rule of the settings' model. `live` is the diver of a plan that
+// continues the live dive (nullptr for a new dive).
+std::unique_ptr<AscentRule> make_ascent_rule(const ProfileState& env, const PlanInput& in, const ProfileState* live);
+
+}  // namespace kelp::plan

@@ -1,0 +1,300 @@
+#include "plan/walker.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "dive/rules.hpp"
+#include "oxtox/exposure.hpp"
+#include "tissue/compartment_update.hpp"
+#include "tissue/gas_switch.hpp"
+
+namespace kelp::plan {
+
+namespace {
+
+// One third of the fill is the reserve (rule of thirds).
+constexpr double kReserveShare = 1.0 / 3.0;
+
+// A figure for a warning line. An account that ran past any real number
+// (oxygen for days) is named so, never printed as inf or nan.
+std::string fixed(double v, int decimals) {
+  if (!std::isfinite(v)) return "beyond any limit";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+// The air breathed at the surface between dives: the program's start-up air.
+dive::Mix surface_air() { return {startup::kFO2, startup::kFHE, startup::kFN2}; }
+
+}  // namespace
+
+Walker::Walker(const ProfileState& start, const PlanInput& in, bool live)
+    : w_(start),
+      s_(in.settings),
+      log_(w_.DIVETIME, [this](dive::Segment& seg, const Span& span) { on_closed(seg, span); }),
+      rule_(make_ascent_rule(start, in, live ? &start : nullptr)) {
+  for (const Gas& g : in.gases) {
+    const double depth = dive::switch_depth_of(g, s_.stop_step);
+    if (g.role == GasRole::Bottom) bottom_ = g.mix;
+    if (g.role == GasRole::Travel) travel_.push_back({g.mix, depth});
+    if (g.role != GasRole::Bottom) ascent_gases_.push_back({g.mix, depth});
+  }
+  std::sort(travel_.begin(), travel_.end(), [](const dive::GasAt& a, const dive::GasAt& b) { return a.depth < b.depth; });
+}
+
+void Walker::begin_dive(bool live) {
+  dive_ = DivePlan{};
+  warned_.clear();
+  rule_->new_dive();
+  if (live) {
+    log_.start(w_.DIVETIME);
+    travel_idx_ = travel_.size();  // the live diver is down already
+    set_gas(mix_of(w_));
+  } else {
+    log_.start(0);
+    travel_idx_ = 0;
+    w_.DEPTH = 0;
+    w_.MAXDEPTH = 0;
+    set_gas(travel_.empty() ? bottom_ : travel_.front().mix);
+  }
+  dive_.start_depth = w_.DEPTH;
+  dive_.start_runtime = log_.runtime();
+}
+
+Status Walker::levels(const std::vector<Level>& levels) {
+  for (std::size_t n = 0; n < levels.size(); ++n) {
+    const Level& l = levels[n];
+    if (l.depth > w_.DEPTH) descend(l.depth);
+    else if (l.depth < w_.DEPTH) ascend_to(l.depth);
+    const double stay = l.runtime - log_.runtime();
+    if (stay < -dive::kWholeMinuteSlack) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "level %zu (%g m): its run time %g min is reached before the depth (%.2f min)", n + 1,
+                    l.depth, l.runtime, log_.runtime());
+      return Status::error(StatusCode::InvalidInput, buf);
+    }
+    if (stay > 0) level(l.depth, stay);
+  }
+  return {};
+}
+
+Status Walker::ascent() {
+  bottom_runtime_ = log_.runtime();
+  if (Status st = rule_->to_surface(*this); !st.ok()) return st;
+  w_.DEPTH = 0;
+  dive_.totals.tts = log_.runtime() - bottom_runtime_;
+  return {};
+}
+
+void Walker::surface_interval(double minutes) {
+  set_gas(surface_air());
+  w_.DEPTH = 0;
+  w_.SEGTIME = minutes;
+  w_.MAXDEPTH = 0;
+  oxtox::account_step(w_, oxtox::StepKind::Dive);
+  tissue::haldane_update(w_, tissue::inspired_at(w_, w_.PAIR), minutes);
+  rule_->surfaced(minutes);
+}
+
+DivePlan Walker::finish() {
+  dive_.segments = log_.take();
+  Totals& t = dive_.totals;
+  t.runtime = log_.runtime();
+  t.cns = w_.CNS;
+  t.otu = w_.OTU;
+  if (t.cns > kCnsWarn)
+    warn({WarningCode::CnsHigh,
+          "CNS " + (std::isfinite(t.cns) ? fixed(t.cns, 0) + " %" : fixed(t.cns, 0)) + " at the end of the dive (above 80 %)",
+          std::nullopt, std::nullopt, t.cns, kCnsWarn});
+  cylinders();
+  return std::move(dive_);
+}
+
+std::vector<double> Walker::stations() const {
+  std::vector<double> st{0.0};
+  const double ls = s_.last_stop;
+  if (ls > 0 && ls < w_.DEPTH) st.push_back(ls);
+  for (int k = 1; k * s_.stop_step < w_.DEPTH; ++k)
+    if (k * s_.stop_step > ls) st.push_back(k * s_.stop_step);
+  for (const dive::GasAt& g : ascent_gases_)
+    if (g.depth < w_.DEPTH && g.depth >= ls && g.depth > 0) st.push_back(g.depth);
+  std::sort(st.begin(), st.end(), std::greater<>());
+  st.erase(std::unique(st.begin(), st.end(), [](double a, double b) { return std::fabs(a - b) < dive::kDepthTolerance; }),
+           st.end());
+  return st;
+}
+
+void Walker::set_gas(const dive::Mix& m) {
+  breathing_ = std::make_unique<OpenCircuit>(m);
+  breathing_->enter(w_);
+}
+
+// The ceiling at the end of a finished segment, pO2 and END at its deepest
+// point, and its warnings.
+void Walker::on_closed(dive::Segment& seg, const Span& span) {
+  seg.ceiling = rule_->ceiling(w_, w_.DEPTH);
+  seg.po2 = w_.pamb(span.deepest) * seg.gas.fo2;
+  seg.end = std::max(0.0, w_.depth_of(w_.pamb(span.deepest) * (seg.gas.fo2 + seg.gas.fn2)));
+  const bool bottom_limit = seg.kind == SegmentKind::Descent || seg.kind == SegmentKind::Level;
+  if (seg.kind != SegmentKind::Switch) check_gas(seg, span, bottom_limit ? kPo2MaxBottom : kPo2MaxDeco);
+}
+
+void Walker::check_gas(const dive::Segment& seg, const Span& span, double limit) {
+  const dive::Mix& m = seg.gas;
+  const std::string name = m.name();
+  // Deeper than the MOD of the tables' convention for the limit.
+  const double mod_limit = dive::mod(m, limit);
+  if (span.deepest > mod_limit + dive::kDepthTolerance) {
+    const bool bottom = limit == kPo2MaxBottom;
+    warn({bottom ? WarningCode::Po2HighBottom : WarningCode::Po2High,
+          "pO2 " + fixed(seg.po2, 2) + " bar on " + name + " at " + fixed(span.deepest, 0) + " m (above " + fixed(limit, 1) +
+              (bottom ? " on the bottom" : "") + ", MOD " + fixed(mod_limit, 0) + " m)",
+          span.deepest, m, seg.po2, limit});
+  }
+  const double po2_min = w_.pamb(span.shallowest) * m.fo2;
+  if (po2_min < kPo2MinHypoxic)
+    warn({WarningCode::Hypoxic,
+          "hypoxic: pO2 " + fixed(po2_min, 2) + " bar on " + name + " at " + fixed(span.shallowest, 0) + " m (below 0.16)",
+          span.shallowest, m, po2_min, kPo2MinHypoxic});
+  if (seg.end > kEndMax)
+    warn({WarningCode::EndDeep, "END " + fixed(seg.end, 0) + " m on " + name + " (above 30 m)", span.deepest, m, seg.end,
+          kEndMax});
+}
+
+// One line per kind of warning and gas (the first place it happens).
+void Walker::warn(Warning w) {
+  const std::string gas = w.gas && w.code != WarningCode::CylinderReserve ? w.gas->name() : std::string{};
+  for (const Warned& x : warned_)
+    if (x.code == w.code && x.gas == gas) return;
+  warned_.push_back({w.code, gas});
+  dive_.warnings.push_back(std::move(w));
+}
+
+// Gas breathed over a segment at mean depth d for t minutes, litres at the surface.
+void Walker::use_gas(double mean_depth, double minutes, double sac) {
+  const double litres = sac * minutes * w_.pamb(mean_depth) / w_.PAIR;
+  const dive::Mix& now = gas();
+  for (GasUse& g : dive_.totals.gas)
+    if (dive::same_mix(g.mix, now)) {
+      g.litres += litres;
+      return;
+    }
+  dive_.totals.gas.push_back({now, litres});
+}
+
+// A move at constant speed (m/min, positive) to depth to: Schreiner, and the
+// oxygen accounts charged as the ascent step charges them.
+void Walker::move(double to, double speed) {
+  const double from = w_.DEPTH;
+  const double t = std::fabs(to - from) / speed;
+  if (t <= 0) return;
+  const SegmentKind kind = to < from ? SegmentKind::Ascent : SegmentKind::Descent;
+  // The clock moves first: the oxygen account of an ascent dates its start from it.
+  log_.move(kind, from, to, t, gas());
+  w_.DEPTH = to;
+  w_.SEGTIME = t;
+  oxtox::account_step(w_, kind == SegmentKind::Ascent ? oxtox::StepKind::Ascent : oxtox::StepKind::Dive);
+  breathing_->move(w_, from, to, speed);
+  rule_->moved(from, to, speed, gas());
+  use_gas((from + to) / 2, t, kind == SegmentKind::Ascent ? s_.deco_sac : s_.sac);
+}
+
+void Walker::descend(double to) {
+  const double from = w_.DEPTH;
+  if (s_.descent_rate <= 0) {  // reached at once, as D does
+    while (travel_idx_ < travel_.size() && travel_[travel_idx_].depth < to) next_descent_gas(travel_[travel_idx_].depth);
+    rule_->jumped(from, to);
+    w_.DEPTH = to;
+    w_.MAXDEPTH = std::max(w_.MAXDEPTH, to);
+    return;
+  }
+  double at = from;
+  while (at < to) {
+    double leg = to;
+    const bool change = travel_idx_ < travel_.size() && travel_[travel_idx_].depth < to;
+    if (change) leg = std::max(at, travel_[travel_idx_].depth);
+    if (leg > at) {
+      move(leg, s_.descent_rate);
+      w_.MAXDEPTH = std::max(w_.MAXDEPTH, leg);
+      at = leg;
+    }
+    if (change) next_descent_gas(at);
+  }
+}
+
+// On the way down: from the present travel gas to the next one or the bottom gas.
+void Walker::next_descent_gas(double at) {
+  ++travel_idx_;
+  switch_to(travel_idx_ < travel_.size() ? travel_[travel_idx_].mix : bottom_, at);
+}
+
+void Walker::switch_to(const dive::Mix& next, double at) {
+  log_.pass(0);
+  const dive::Mix old = gas();
+  set_gas(next);
+  const int icd = tissue::icd_level(std::fabs(next.fn2 - old.fn2), std::fabs(next.fhe - old.fhe));
+  if (icd > 0)
+    dive_.warnings.push_back({WarningCode::CounterDiffusion,
+                              "isobaric counter-diffusion level " + std::string(static_cast<std::size_t>(icd), 'I') +
+                                  " at the switch from " + old.name() + " to " + next.name() + " at " + fixed(at, 0) + " m",
+                              at, next, static_cast<double>(icd), std::nullopt});
+  log_.add(SegmentKind::Switch, at, 0, next);
+}
+
+// A stay at depth d: the dive step's compartment update (with the table
+// correction when set), D's bookkeeping.
+void Walker::level(double d, double minutes) {
+  w_.MAXDEPTH = std::max(w_.MAXDEPTH, d);
+  w_.DEPTH = d;
+  w_.SEGTIME = minutes;
+  log_.pass(minutes);
+  oxtox::account_step(w_, oxtox::StepKind::Dive);
+  breathing_->stay(w_, minutes, StayKind::Level);
+  rule_->stayed(d, minutes, gas());
+  use_gas(d, minutes, s_.sac);
+  log_.add(SegmentKind::Level, d, minutes, gas());
+}
+
+void Walker::hold(double minutes) {
+  w_.SEGTIME = minutes;
+  log_.pass(minutes);
+  oxtox::account_step(w_, oxtox::StepKind::Stop);
+  breathing_->stay(w_, minutes, StayKind::Stop);
+  rule_->stayed(w_.DEPTH, minutes, gas());
+  use_gas(w_.DEPTH, minutes, s_.deco_sac);
+}
+
+void Walker::ascend_to(double to) {
+  s_.ascent_rates().legs(w_.DEPTH, to, [this](double leg_to, double speed) { move(leg_to, speed); });
+}
+
+void Walker::stop_since(double arrival) { log_.stop(w_.DEPTH, arrival, gas()); }
+
+// Cylinders: the gas of their mix shared in proportion to their content.
+void Walker::cylinders() {
+  Totals& t = dive_.totals;
+  for (const Cylinder& c : s_.cylinders) {
+    double content = 0;
+    for (const Cylinder& o : s_.cylinders)
+      if (dive::same_mix(o.mix, c.mix)) content += o.litres * o.bar;
+    double used = 0;
+    for (const GasUse& g : t.gas)
+      if (dive::same_mix(g.mix, c.mix)) used = g.litres;
+    CylinderState cs;
+    cs.cylinder = c;
+    cs.used_litres = content > 0 ? used * c.litres * c.bar / content : 0;
+    cs.pressure_left = c.bar - (c.litres > 0 ? cs.used_litres / c.litres : 0);
+    cs.reserve = c.bar * kReserveShare;
+    cs.below_reserve = cs.pressure_left < cs.reserve;
+    if (cs.below_reserve)
+      warn({WarningCode::CylinderReserve,
+            "cylinder " + fixed(c.litres, 0) + " L of " + c.mix.name() + ": " + fixed(cs.pressure_left, 0) +
+                " bar left, below the reserve of " + fixed(cs.reserve, 0) + " bar",
+            std::nullopt, c.mix, cs.pressure_left, cs.reserve});
+    t.cylinders.push_back(cs);
+  }
+}
+
+}  // namespace kelp::plan
