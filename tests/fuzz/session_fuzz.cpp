@@ -439,10 +439,11 @@ std::optional<std::string> plan_json_fault(const std::string& text) {
   for (std::size_t n = 0; n < j["dives"].size(); ++n) {
     const nlohmann::json& d = j["dives"][n];
     const std::string dive = "dive " + std::to_string(n + 1) + ": ";
-    if (!d.is_object() || !d.contains("segments") || !d["segments"].is_array() || d["segments"].empty())
-      return dive + "no segments";
+    if (!d.is_object() || !d.contains("segments") || !d["segments"].is_array()) return dive + "no segments";
     const std::optional<double> total = d.contains("totals") ? number(d["totals"], "runtime_min") : std::nullopt;
     if (!total) return dive + "no run time in the totals";
+    // A diver who is at the surface already has nothing left to plan.
+    if (d["segments"].empty()) continue;
     std::optional<double> at;
     double sum = 0;
     std::size_t k = 0;

@@ -80,9 +80,10 @@ Verdict run_case(const FuzzCase& c, const std::filesystem::path& work_dir, const
                  std::string* out = nullptr);
 
 // What is wrong with a written plan file, if anything: it must parse as JSON,
-// hold a list of dives, and in each dive the segments must follow one another
-// (each run time is the one before plus the duration) and end on the dive's
-// run time, to the four decimals the file keeps.
+// hold a list of dives, and in each dive the segments (none when the diver is
+// at the surface already) must follow one another (each run time is the one
+// before plus the duration) and end on the dive's run time, to the four
+// decimals the file keeps.
 std::optional<std::string> plan_json_fault(const std::string& text);
 
 // The first printed line that shows NaN or an infinity as a number, if any.

@@ -108,7 +108,9 @@ TEST(FuzzPlanFile, SegmentsMustAddUpToTheRunTime) {
       {R"({"dives": [{"segments": [{"duration_min": 1, "runtime_min": 1}, {"duration_min": 1, "runtime_min": 3}],
          "totals": {"runtime_min": 3}}]})", true},
       {R"({"dives": [{"segments": [{"duration_min": null, "runtime_min": 1}], "totals": {"runtime_min": 1}}]})", true},
-      {R"({"dives": [{"segments": [], "totals": {"runtime_min": 0}}]})", true},
+      // The dive walked is over (A to 0 m): nothing left to plan.
+      {R"({"dives": [{"segments": [], "totals": {"runtime_min": 31}}]})", false},
+      {R"({"dives": [{"totals": {"runtime_min": 31}}]})", true},
       {R"({"dives": [{"segments": [{"duration_min": 1, "runtime_min": 1}], "totals": {}}]})", true},
       {R"({"dives": [{"segments": [{"duration_min": 1, "runtime_min": 1},]}]})", true},
       {"", true},
