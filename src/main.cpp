@@ -31,12 +31,10 @@ int main(int argc, char** argv) {
               << "               default: $KELP_HOME, else $XDG_DATA_HOME/kelp, else ~/.local/share/kelp\n"
               << "  --help       this text\n"
               << "  --version    the version\n"
-              << "kelp plan [options]: one dive plan without a session (kelp plan --help for the options)\n"
-              << "  --level DEPTH:TIME (repeatable)  --surface MINUTES  --gas MIX  --travel MIX[@DEPTH]\n"
-              << "  --deco MIX[@DEPTH] (repeatable)  --gf LO/HI  --descent  --ascent  --ascent-shallow (m/min)\n"
-              << "  --last-stop M  --stop-step M  --air-pressure BAR  --density KG_M3  --sac  --deco-sac (L/min)\n"
-              << "  --cylinder MIX=LITRES@BAR  --format table|csv|json  --png FILE\n"
-              << "Type ? or HELP at the \" what next?\" prompt for the commands.\n"
+              << "kelp plan [options]: one dive plan without a session; its options\n"
+              << "(defaults in parentheses, ... may be given more than once):\n";
+    for (const std::string& l : plan_option_lines()) std::cout << l << "\n";
+    std::cout << "Type ? or HELP at the \" what next?\" prompt for the commands.\n"
               << "Dive plans at the prompt: GAS (gases), PLAN (runtime table, PROT/PLAN.CSV,\n"
               << "PLAN.JSON and PROFILE.PNG; ? at its question explains it), CMP (every schedule).\n";
     return 0;

@@ -1,23 +1,18 @@
 #include "app/plan_cli.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
+#include <string_view>
+#include <utility>
 
 #include "output/plan_export.hpp"
 #include "output/plan_profile.hpp"
 #include "output/plot_modules.hpp"
 
 namespace kelp {
-
-const char* const kPlanUsage =
-    "usage: kelp plan --level DEPTH:TIME [--level DEPTH:TIME ...] [--surface MINUTES --level ...]\n"
-    "                 [--gas MIX] [--travel MIX[@DEPTH]] [--deco MIX[@DEPTH] ...] [--gf LO/HI]\n"
-    "                 [--descent M_MIN] [--ascent M_MIN] [--ascent-shallow M_MIN] [--last-stop M] [--stop-step M]\n"
-    "                 [--air-pressure BAR] [--density KG_M3] [--sac L_MIN] [--deco-sac L_MIN]\n"
-    "                 [--cylinder MIX=LITRES@BAR ...] [--format table|csv|json] [--png FILE]\n"
-    "                 [--tissues rested|start-up] [--model buehlmann|vpmb] [--conservatism 0-4] [--vpm-radii N2/HE]";
 
 namespace {
 
@@ -34,11 +29,6 @@ constexpr double kPercent = 100.0;
 constexpr double kMinConservatism = 0, kMaxConservatism = 4;
 // Critical radii the bubble model accepts, micron.
 constexpr double kMinRadius = 0.2, kMaxRadius = 1.35;
-
-// A parse failure: which option and why.
-struct Bad {
-  std::string option, reason;
-};
 
 std::optional<double> number(const std::string& t) {
   if (t.empty() || std::isspace(static_cast<unsigned char>(t[0]))) return std::nullopt;
@@ -81,7 +71,259 @@ std::optional<plan::Gas> gas_with_depth(const std::string& t, plan::GasRole role
   return g;
 }
 
+// What the options build up, read in the order they are given: a --surface
+// starts a new group of levels.
+struct Reading {
+  PlanCommand& c;
+  plan::PlanSettings& s;
+  std::optional<plan::Gas> bottom;
+  std::vector<plan::Gas> others;
+  bool pending_surface = false;
+};
+
+// How an option is applied to what has been read: the reason when its value
+// cannot be used, else empty.
+using Apply = std::string (*)(Reading&, const std::string& value);
+
+// One option of `kelp plan`: its name (and a short alias), the syntax of its
+// value (empty for a flag), one line of help, whether it may be given more
+// than once or must be given, and how it is applied. The usage text, the
+// option list of --help and `kelp --help`, and the parsing all come from this
+// table.
+struct OptionRow {
+  std::string_view name;
+  std::string_view alias;
+  std::string_view value;
+  std::string_view help;
+  bool repeatable;
+  bool required;
+  Apply apply;
+};
+
+// A number within [lo, hi] into `into`; the reason when it is not one.
+std::string set_number(double& into, const std::string& val, double lo, double hi, bool open_lo, const char* what) {
+  std::string why;
+  if (const auto v = in_range(val, lo, hi, open_lo, what, why)) into = *v;
+  return why;
+}
+
+// One of the words of a choice into `into`; "'x' is not a, b or c" when none.
+template <class T, std::size_t N>
+std::string set_choice(T& into, const std::string& val, const std::pair<const char*, T> (&words)[N]) {
+  for (const auto& [word, value] : words)
+    if (val == word) {
+      into = value;
+      return {};
+    }
+  std::string list;
+  for (std::size_t i = 0; i < N; ++i) list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + words[i].first;
+  return "'" + val + "' is not " + list;
+}
+
+std::string apply_level(Reading& r, const std::string& val) {
+  std::string why;
+  const std::size_t colon = val.find(':');
+  if (colon == std::string::npos) return "'" + val + "' is not DEPTH:TIME";
+  const auto d = in_range(val.substr(0, colon), 0, kMaxDepth, true, "depth", why);
+  if (!d) return why;
+  const auto t = in_range(val.substr(colon + 1), 0, kMaxRuntime, true, "run time", why);
+  if (!t) return why;
+  auto& levels = r.c.input.dives.back().levels;
+  if (!levels.empty() && *t <= levels.back().runtime) return "run time " + val.substr(colon + 1) + " is not after the level before";
+  levels.push_back({*d, *t});
+  r.pending_surface = false;
+  return {};
+}
+
+std::string apply_surface(Reading& r, const std::string& val) {
+  std::string why;
+  const auto t = in_range(val, 0, kMaxRuntime * 7, true, "surface interval", why);
+  if (!t) return why;
+  if (r.c.input.dives.back().levels.empty()) return "a surface interval needs levels before it";
+  r.c.input.dives.push_back({*t, {}});
+  r.pending_surface = true;
+  return {};
+}
+
+std::string apply_gf(Reading& r, const std::string& val) {
+  std::string why;
+  const std::size_t slash = val.find('/');
+  if (slash == std::string::npos) return "'" + val + "' is not LO/HI";
+  const auto lo = in_range(val.substr(0, slash), 0, kPercent, true, "GF low", why);
+  if (!lo) return why;
+  const auto hi = in_range(val.substr(slash + 1), 0, kPercent, true, "GF high", why);
+  if (!hi) return why;
+  if (*lo > *hi) return "GF low is above GF high";
+  r.s.gf_lo = *lo / kPercent;
+  r.s.gf_hi = *hi / kPercent;
+  return {};
+}
+
+std::string apply_cylinder(Reading& r, const std::string& val) {
+  std::string why;
+  const std::size_t eq = val.find('='), at = val.find('@');
+  if (eq == std::string::npos || at == std::string::npos || at < eq) return "'" + val + "' is not MIX=LITRES@BAR";
+  const plan::MixParse m = plan::parse_mix(val.substr(0, eq));
+  if (!m.mix) return m.status.text;
+  const auto l = in_range(val.substr(eq + 1, at - eq - 1), 0, kMaxCylinder, true, "volume", why);
+  if (!l) return why;
+  const auto b = in_range(val.substr(at + 1), 0, kMaxFill, true, "fill pressure", why);
+  if (!b) return why;
+  r.s.cylinders.push_back({*m.mix, *l, *b});
+  return {};
+}
+
+std::string apply_radii(Reading& r, const std::string& val) {
+  std::string why;
+  const std::size_t slash = val.find('/');
+  if (slash == std::string::npos) return "'" + val + "' is not N2/HE";
+  const auto n2 = in_range(val.substr(0, slash), kMinRadius, kMaxRadius, false, "N2 radius", why);
+  if (!n2) return why;
+  const auto he = in_range(val.substr(slash + 1), kMinRadius, kMaxRadius, false, "He radius", why);
+  if (!he) return why;
+  r.s.vpm_radii = vpmb::Radii{*n2, *he};
+  return {};
+}
+
+constexpr std::pair<const char*, PlanFormat> kFormats[] = {
+    {"table", PlanFormat::Table}, {"csv", PlanFormat::Csv}, {"json", PlanFormat::Json}};
+constexpr std::pair<const char*, plan::Model> kModelNames[] = {{"buehlmann", plan::Model::Buehlmann},
+                                                               {"vpmb", plan::Model::Vpmb}};
+// rested: saturated with alveolar air at the surface; start-up: as the
+// program starts them, the tissues PLAN N at the prompt plans from.
+constexpr std::pair<const char*, bool> kTissues[] = {{"rested", false}, {"start-up", true}};
+
+const OptionRow kOptions[] = {
+    {"--level", "", "DEPTH:TIME", "metres and the run time at its end; the first includes the descent", true,
+     true, apply_level},
+    {"--surface", "", "MINUTES", "surface interval before the levels after it, min", true, false, apply_surface},
+    {"--gas", "", "MIX", "bottom gas: O2/HE in percent, a nitrox percentage, air or O2 (air)", false,
+     false,
+     [](Reading& r, const std::string& v) -> std::string {
+       const plan::MixParse m = plan::parse_mix(v);
+       if (!m.mix) return m.status.text;
+       r.bottom = plan::Gas{*m.mix, plan::GasRole::Bottom, {}};
+       return {};
+     }},
+    {"--travel", "", "MIX[@DEPTH]", "travel gas; DEPTH: the change to the bottom gas (MOD at 1.4 bar)", true,
+     false,
+     [](Reading& r, const std::string& v) -> std::string {
+       std::string why;
+       const auto g = gas_with_depth(v, plan::GasRole::Travel, why);
+       if (g) r.others.push_back(*g);
+       return why;
+     }},
+    {"--deco", "", "MIX[@DEPTH]", "deco gas; DEPTH: its switch depth (MOD at 1.6 bar, on the grid)", true, false,
+     [](Reading& r, const std::string& v) -> std::string {
+       std::string why;
+       const auto g = gas_with_depth(v, plan::GasRole::Deco, why);
+       if (g) r.others.push_back(*g);
+       return why;
+     }},
+    {"--gf", "", "LO/HI", "gradient factors in percent (100/100)", false, false, apply_gf},
+    {"--descent", "", "M_MIN", "descent rate, m/min (20; 0: the first level at once)", false, false,
+     [](Reading& r, const std::string& v) { return set_number(r.s.descent_rate, v, 0, kMaxRate, false, "rate"); }},
+    {"--ascent", "", "M_MIN", "ascent rate, m/min (9)", false, false,
+     [](Reading& r, const std::string& v) { return set_number(r.s.ascent_rate, v, 0, kMaxRate, true, "rate"); }},
+    {"--ascent-shallow", "", "M_MIN", "ascent rate over the last 6 m, m/min (the ascent rate)", false, false,
+     [](Reading& r, const std::string& v) {
+       double rate = 0;
+       std::string why = set_number(rate, v, 0, kMaxRate, true, "rate");
+       if (why.empty()) r.s.ascent_rate_shallow = rate;
+       return why;
+     }},
+    {"--last-stop", "", "M", "depth of the last stop, m (3)", false, false,
+     [](Reading& r, const std::string& v) { return set_number(r.s.last_stop, v, 0, kMaxDepth, false, "depth"); }},
+    {"--stop-step", "", "M", "metres between stops (3)", false, false,
+     [](Reading& r, const std::string& v) { return set_number(r.s.stop_step, v, 0, kMaxDepth, true, "step"); }},
+    {"--air-pressure", "", "BAR", "air pressure at the surface, bar (1.013)", false, false,
+     [](Reading& r, const std::string& v) {
+       return set_number(r.c.env.PAIR, v, kMinAirPressure, kMaxAirPressure, false, "air pressure");
+     }},
+    {"--density", "", "KG_M3", "water density, kg/m3 (998.403)", false, false,
+     [](Reading& r, const std::string& v) { return set_number(r.c.env.RHO, v, kMinDensity, kMaxDensity, false, "density"); }},
+    {"--sac", "", "L_MIN", "gas use on the descent and levels, L/min at the surface (25)", false, false,
+     [](Reading& r, const std::string& v) { return set_number(r.s.sac, v, 0, kMaxSac, true, "SAC"); }},
+    {"--deco-sac", "", "L_MIN", "gas use on the ascent and stops, L/min at the surface (25)", false, false,
+     [](Reading& r, const std::string& v) { return set_number(r.s.deco_sac, v, 0, kMaxSac, true, "SAC"); }},
+    {"--cylinder", "", "MIX=LITRES@BAR", "a cylinder: its mix, water volume and fill pressure", true, false, apply_cylinder},
+    {"--format", "", "table|csv|json", "what is written to standard output (table)", false, false,
+     [](Reading& r, const std::string& v) { return set_choice(r.c.format, v, kFormats); }},
+    {"--png", "", "FILE", "the profile picture as a PNG file", false, false,
+     [](Reading& r, const std::string& v) -> std::string {
+       if (v.empty()) return "a file name is missing";
+       r.c.png = v;
+       return {};
+     }},
+    {"--tissues", "", "rested|start-up", "compartments of a new dive: rested or as at program start (rested)",
+     false, false,
+     [](Reading& r, const std::string& v) { return set_choice(r.c.input.program_start_tissues, v, kTissues); }},
+    {"--model", "", "buehlmann|vpmb", "Buehlmann with gradient factors or VPM-B (buehlmann)",
+     false, false, [](Reading& r, const std::string& v) { return set_choice(r.s.model, v, kModelNames); }},
+    {"--conservatism", "", "0-4", "VPM-B conservatism +0 to +4 (0)", false, false,
+     [](Reading& r, const std::string& v) -> std::string {
+       double level = 0;
+       if (std::string why = set_number(level, v, kMinConservatism, kMaxConservatism, false, "conservatism"); !why.empty())
+         return why;
+       if (level != std::floor(level)) return "conservatism " + v + " is not a whole number";
+       r.s.conservatism = static_cast<int>(level);
+       return {};
+     }},
+    {"--vpm-radii", "", "N2/HE", "VPM-B critical radii, microns, 0.2 to 1.35 (not the level's)", false, false,
+     apply_radii},
+    {"--help", "-h", "", "this text", false, false,
+     [](Reading& r, const std::string&) -> std::string {
+       r.c.help = true;
+       return {};
+     }},
+};
+
+const OptionRow* find_option(const std::string& word) {
+  for (const OptionRow& o : kOptions)
+    if (word == o.name || (!o.alias.empty() && word == o.alias)) return &o;
+  return nullptr;
+}
+
+// "--level DEPTH:TIME": the option as the usage shows it.
+std::string with_value(const OptionRow& o) {
+  return std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value));
+}
+
 }  // namespace
+
+std::string plan_usage() {
+  constexpr std::size_t kWidth = 100;
+  const std::string head = "usage: kelp plan ";
+  std::string text = head, line = head;
+  for (const OptionRow& o : kOptions) {
+    std::string item = with_value(o);
+    if (o.repeatable) item += o.required ? " [" + with_value(o) + " ...]" : " ...";
+    if (!o.required) item = "[" + item + "]";
+    if (line.size() > head.size() && line.size() + item.size() > kWidth) {
+      text += "\n" + std::string(head.size(), ' ');
+      line = std::string(head.size(), ' ');
+    }
+    const std::string sep = line.size() > head.size() ? " " : "";
+    text += sep + item;
+    line += sep + item;
+  }
+  return text;
+}
+
+std::vector<std::string> plan_option_lines() {
+  std::size_t width = 0;
+  auto shown = [](const OptionRow& o) { return with_value(o) + (o.repeatable ? " ..." : ""); };
+  for (const OptionRow& o : kOptions) width = std::max(width, shown(o).size());
+  std::vector<std::string> lines;
+  for (const OptionRow& o : kOptions) lines.push_back("  " + shown(o) + std::string(width + 2 - shown(o).size(), ' ') + std::string(o.help));
+  return lines;
+}
+
+std::vector<std::string> plan_option_names() {
+  std::vector<std::string> names;
+  for (const OptionRow& o : kOptions) names.emplace_back(o.name);
+  return names;
+}
 
 PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   PlanCommandParse r;
@@ -92,10 +334,8 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   s.ascent_rate_shallow.reset();
   s.last_stop = 3.0;
   s.gf_lo = s.gf_hi = 1.0;
-  std::optional<plan::Gas> bottom;
-  std::vector<plan::Gas> others;
   c.input.dives.push_back({});
-  bool pending_surface = false;
+  Reading reading{c, s, {}, {}, false};
 
   auto fail = [&](const std::string& option, const std::string& reason) {
     r.error = "kelp plan: " + option + ": " + reason;
@@ -111,130 +351,19 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
       opt = opt.substr(0, eq);
       has_val = true;
     }
-    if (opt == "--help" || opt == "-h") {
-      c.help = true;
-      continue;
-    }
-    static const char* const kWithValue[] = {"--level", "--surface", "--gas", "--travel", "--deco", "--gf", "--descent", "--ascent",
-                                             "--ascent-shallow", "--last-stop", "--stop-step", "--air-pressure", "--density", "--sac",
-                                             "--deco-sac", "--cylinder", "--format", "--png", "--tissues", "--model", "--conservatism",
-                                             "--vpm-radii"};
-    bool known = false;
-    for (const char* k : kWithValue) known = known || opt == k;
-    if (!known) return fail(opt, "unknown option");
-    if (!has_val) {
+    const OptionRow* o = find_option(opt);
+    if (o == nullptr) return fail(opt, "unknown option");
+    if (!o->value.empty() && !has_val) {
       if (i + 1 >= args.size()) return fail(opt, "a value is missing");
       val = args[++i];
     }
-    std::string why;
-    if (opt == "--level") {
-      const std::size_t colon = val.find(':');
-      if (colon == std::string::npos) return fail(opt, "'" + val + "' is not DEPTH:TIME");
-      const auto d = in_range(val.substr(0, colon), 0, kMaxDepth, true, "depth", why);
-      if (!d) return fail(opt, why);
-      const auto t = in_range(val.substr(colon + 1), 0, kMaxRuntime, true, "run time", why);
-      if (!t) return fail(opt, why);
-      auto& levels = c.input.dives.back().levels;
-      if (!levels.empty() && *t <= levels.back().runtime) return fail(opt, "run time " + val.substr(colon + 1) + " is not after the level before");
-      levels.push_back({*d, *t});
-      pending_surface = false;
-    } else if (opt == "--surface") {
-      const auto t = in_range(val, 0, kMaxRuntime * 7, true, "surface interval", why);
-      if (!t) return fail(opt, why);
-      if (c.input.dives.back().levels.empty()) return fail(opt, "a surface interval needs levels before it");
-      c.input.dives.push_back({*t, {}});
-      pending_surface = true;
-    } else if (opt == "--gas") {
-      const plan::MixParse m = plan::parse_mix(val);
-      if (!m.mix) return fail(opt, m.status.text);
-      bottom = plan::Gas{*m.mix, plan::GasRole::Bottom, {}};
-    } else if (opt == "--travel" || opt == "--deco") {
-      const auto g = gas_with_depth(val, opt == "--travel" ? plan::GasRole::Travel : plan::GasRole::Deco, why);
-      if (!g) return fail(opt, why);
-      others.push_back(*g);
-    } else if (opt == "--gf") {
-      const std::size_t slash = val.find('/');
-      if (slash == std::string::npos) return fail(opt, "'" + val + "' is not LO/HI");
-      const auto lo = in_range(val.substr(0, slash), 0, kPercent, true, "GF low", why);
-      if (!lo) return fail(opt, why);
-      const auto hi = in_range(val.substr(slash + 1), 0, kPercent, true, "GF high", why);
-      if (!hi) return fail(opt, why);
-      if (*lo > *hi) return fail(opt, "GF low is above GF high");
-      s.gf_lo = *lo / kPercent;
-      s.gf_hi = *hi / kPercent;
-    } else if (opt == "--descent" || opt == "--ascent" || opt == "--ascent-shallow") {
-      // A descent rate of 0 reaches the first level at once, as D does.
-      const auto v = in_range(val, 0, kMaxRate, opt != "--descent", "rate", why);
-      if (!v) return fail(opt, why);
-      (opt == "--descent" ? s.descent_rate : opt == "--ascent" ? s.ascent_rate : s.ascent_rate_shallow.emplace()) = *v;
-    } else if (opt == "--last-stop") {
-      const auto v = in_range(val, 0, kMaxDepth, false, "depth", why);
-      if (!v) return fail(opt, why);
-      s.last_stop = *v;
-    } else if (opt == "--stop-step") {
-      const auto v = in_range(val, 0, kMaxDepth, true, "step", why);
-      if (!v) return fail(opt, why);
-      s.stop_step = *v;
-    } else if (opt == "--air-pressure") {
-      const auto v = in_range(val, kMinAirPressure, kMaxAirPressure, false, "air pressure", why);
-      if (!v) return fail(opt, why);
-      c.env.PAIR = *v;
-    } else if (opt == "--density") {
-      const auto v = in_range(val, kMinDensity, kMaxDensity, false, "density", why);
-      if (!v) return fail(opt, why);
-      c.env.RHO = *v;
-    } else if (opt == "--sac" || opt == "--deco-sac") {
-      const auto v = in_range(val, 0, kMaxSac, true, "SAC", why);
-      if (!v) return fail(opt, why);
-      (opt == "--sac" ? s.sac : s.deco_sac) = *v;
-    } else if (opt == "--cylinder") {
-      const std::size_t eq = val.find('='), at = val.find('@');
-      if (eq == std::string::npos || at == std::string::npos || at < eq) return fail(opt, "'" + val + "' is not MIX=LITRES@BAR");
-      const plan::MixParse m = plan::parse_mix(val.substr(0, eq));
-      if (!m.mix) return fail(opt, m.status.text);
-      const auto l = in_range(val.substr(eq + 1, at - eq - 1), 0, kMaxCylinder, true, "volume", why);
-      if (!l) return fail(opt, why);
-      const auto b = in_range(val.substr(at + 1), 0, kMaxFill, true, "fill pressure", why);
-      if (!b) return fail(opt, why);
-      s.cylinders.push_back({*m.mix, *l, *b});
-    } else if (opt == "--format") {
-      if (val == "table") c.format = PlanFormat::Table;
-      else if (val == "csv") c.format = PlanFormat::Csv;
-      else if (val == "json") c.format = PlanFormat::Json;
-      else return fail(opt, "'" + val + "' is not table, csv or json");
-    } else if (opt == "--model") {
-      if (val == "buehlmann") s.model = plan::Model::Buehlmann;
-      else if (val == "vpmb") s.model = plan::Model::Vpmb;
-      else return fail(opt, "'" + val + "' is not buehlmann or vpmb");
-    } else if (opt == "--conservatism") {
-      const auto v = in_range(val, kMinConservatism, kMaxConservatism, false, "conservatism", why);
-      if (!v) return fail(opt, why);
-      if (*v != std::floor(*v)) return fail(opt, "conservatism " + val + " is not a whole number");
-      s.conservatism = static_cast<int>(*v);
-    } else if (opt == "--vpm-radii") {
-      const std::size_t slash = val.find('/');
-      if (slash == std::string::npos) return fail(opt, "'" + val + "' is not N2/HE");
-      const auto n2 = in_range(val.substr(0, slash), kMinRadius, kMaxRadius, false, "N2 radius", why);
-      if (!n2) return fail(opt, why);
-      const auto he = in_range(val.substr(slash + 1), kMinRadius, kMaxRadius, false, "He radius", why);
-      if (!he) return fail(opt, why);
-      s.vpm_radii = vpmb::Radii{*n2, *he};
-    } else if (opt == "--png") {
-      if (val.empty()) return fail(opt, "a file name is missing");
-      c.png = val;
-    } else if (opt == "--tissues") {
-      // rested: saturated with alveolar air at the surface; start-up: as the
-      // program starts them, the tissues PLAN N at the prompt plans from.
-      if (val == "rested") c.input.program_start_tissues = false;
-      else if (val == "start-up") c.input.program_start_tissues = true;
-      else return fail(opt, "'" + val + "' is not rested or start-up");
-    }
+    if (const std::string why = o->apply(reading, val); !why.empty()) return fail(opt, why);
   }
   if (c.help) return r;
-  if (pending_surface) return fail("--surface", "levels must follow a surface interval");
+  if (reading.pending_surface) return fail("--surface", "levels must follow a surface interval");
   if (c.input.dives.front().levels.empty()) return fail("--level", "at least one level is needed");
-  c.input.gases.push_back(bottom ? *bottom : plan::Gas{plan::Mix::of(0.21, 0), plan::GasRole::Bottom, {}});
-  for (const plan::Gas& g : others) c.input.gases.push_back(g);
+  c.input.gases.push_back(reading.bottom ? *reading.bottom : plan::Gas{plan::Mix::of(0.21, 0), plan::GasRole::Bottom, {}});
+  for (const plan::Gas& g : reading.others) c.input.gases.push_back(g);
   return r;
 }
 
@@ -245,7 +374,8 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
     return 2;
   }
   if (p.command.help) {
-    out << kPlanUsage << "\n";
+    out << plan_usage() << "\n" << "options (defaults in parentheses; ... may be given more than once):\n";
+    for (const std::string& l : plan_option_lines()) out << l << "\n";
     return 0;
   }
   const PlanCommand& c = p.command;

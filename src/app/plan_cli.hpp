@@ -2,7 +2,8 @@
 // into a plan::PlanInput over the start-up state, runs the plan engine and
 // writes the runtime table, CSV or JSON, and with --png the profile picture.
 // A bad value is one line on the error stream naming the option and the
-// reason, exit status 2.
+// reason, exit status 2. Every option is one row of a table (name, value,
+// help, how it is applied) from which the usage and the help are made.
 #pragma once
 
 #include <filesystem>
@@ -37,6 +38,11 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args);
 // Runs `kelp plan` with these options; returns the exit status.
 int run_plan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-extern const char* const kPlanUsage;
+// The usage text ("usage: kelp plan ..."), one line per option with its help
+// (for `kelp plan --help` and `kelp --help`) and the option names, all made
+// from the one table of options the parser reads.
+std::string plan_usage();
+std::vector<std::string> plan_option_lines();
+std::vector<std::string> plan_option_names();
 
 }  // namespace kelp

@@ -1,7 +1,11 @@
 #include "output/plan_export.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
 
 #include "base/fixed_format.hpp"
 
@@ -12,6 +16,11 @@ namespace {
 using plan::DivePlan;
 using plan::PlanResult;
 using plan::Segment;
+
+// The JSON file keeps the order of the fields as documented.
+using Json = nlohmann::ordered_json;
+// Spaces per level of the JSON file.
+constexpr int kJsonIndent = 2;
 
 // Columns of the runtime table: kind, depth, time, run time, gas, pO2, END, ceiling.
 constexpr int kKindWidth = 8;
@@ -41,26 +50,17 @@ std::string num(double v, const char* none = "null") {
   return s;
 }
 
-std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
+// A number of the JSON file: the digits of num(), a whole number as an
+// integer (79, not 79.0), null when it is not a real number.
+Json json_number(double v) {
+  const std::string s = num(v, "");
+  if (s.empty()) return nullptr;
+  if (s.find('.') == std::string::npos) {
+    long long whole = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), whole);
+    if (ec == std::errc() && end == s.data() + s.size()) return whole;
   }
-  return out + "\"";
+  return std::strtod(s.c_str(), nullptr);
 }
 
 std::string csv_field(const std::string& s) {
@@ -111,37 +111,46 @@ std::string plan_csv(const PlanResult& result) {
 }
 
 std::string plan_json(const PlanResult& result) {
-  std::string out = "{\"dives\": [";
-  for (std::size_t n = 0; n < result.dives.size(); ++n) {
-    const DivePlan& d = result.dives[n];
-    out += n ? ",\n  {" : "\n  {";
-    out += "\"segments\": [";
-    for (std::size_t i = 0; i < d.segments.size(); ++i) {
-      const Segment& s = d.segments[i];
-      out += i ? ",\n    " : "\n    ";
-      out += "{\"kind\": " + json_string(plan::kind_name(s.kind)) + ", \"depth_m\": " + num(s.depth) + ", \"duration_min\": " + num(s.duration) +
-             ", \"runtime_min\": " + num(s.runtime) + ", \"gas\": " + json_string(s.gas.name()) + ", \"po2\": " + num(s.po2) +
-             ", \"end_m\": " + num(s.end) + ", \"ceiling_m\": " + num(s.ceiling) + "}";
-    }
+  Json dives = Json::array();
+  for (const DivePlan& d : result.dives) {
+    Json segments = Json::array();
+    for (const Segment& s : d.segments)
+      segments.push_back({{"kind", plan::kind_name(s.kind)},
+                          {"depth_m", json_number(s.depth)},
+                          {"duration_min", json_number(s.duration)},
+                          {"runtime_min", json_number(s.runtime)},
+                          {"gas", s.gas.name()},
+                          {"po2", json_number(s.po2)},
+                          {"end_m", json_number(s.end)},
+                          {"ceiling_m", json_number(s.ceiling)}});
     const plan::Totals& t = d.totals;
-    out += "],\n   \"totals\": {\"runtime_min\": " + num(t.runtime) + ", \"tts_min\": " + num(t.tts) + ", \"cns_percent\": " + num(t.cns) +
-           ", \"otu\": " + num(t.otu) + ", \"gas_litres\": {";
-    for (std::size_t i = 0; i < t.gas.size(); ++i)
-      out += (i ? ", " : "") + json_string(t.gas[i].mix.name()) + ": " + num(t.gas[i].litres);
-    out += "}, \"cylinders\": [";
-    for (std::size_t i = 0; i < t.cylinders.size(); ++i) {
-      const plan::CylinderState& c = t.cylinders[i];
-      out += (i ? ", " : "") + std::string("{\"gas\": ") + json_string(c.cylinder.mix.name()) + ", \"litres\": " + num(c.cylinder.litres) +
-             ", \"fill_bar\": " + num(c.cylinder.bar) + ", \"used_litres\": " + num(c.used_litres) + ", \"pressure_left_bar\": " +
-             num(c.pressure_left) + ", \"reserve_bar\": " + num(c.reserve) + ", \"below_reserve\": " + (c.below_reserve ? "true" : "false") + "}";
-    }
-    out += "]},\n   \"warnings\": [";
-    for (std::size_t i = 0; i < d.warnings.size(); ++i) out += (i ? ", " : "") + json_string(d.warnings[i].text);
-    out += "]}";
+    Json gas = Json::object();
+    for (const plan::GasUse& g : t.gas) gas[g.mix.name()] = json_number(g.litres);
+    Json cylinders = Json::array();
+    for (const plan::CylinderState& c : t.cylinders)
+      cylinders.push_back({{"gas", c.cylinder.mix.name()},
+                           {"litres", json_number(c.cylinder.litres)},
+                           {"fill_bar", json_number(c.cylinder.bar)},
+                           {"used_litres", json_number(c.used_litres)},
+                           {"pressure_left_bar", json_number(c.pressure_left)},
+                           {"reserve_bar", json_number(c.reserve)},
+                           {"below_reserve", c.below_reserve}});
+    Json warnings = Json::array();
+    for (const plan::Warning& w : d.warnings) warnings.push_back(w.text);
+    dives.push_back({{"segments", std::move(segments)},
+                     {"totals",
+                      {{"runtime_min", json_number(t.runtime)},
+                       {"tts_min", json_number(t.tts)},
+                       {"cns_percent", json_number(t.cns)},
+                       {"otu", json_number(t.otu)},
+                       {"gas_litres", std::move(gas)},
+                       {"cylinders", std::move(cylinders)}}},
+                     {"warnings", std::move(warnings)}});
   }
-  out += result.dives.empty() ? "]" : "\n]";
-  if (!result.ok()) out += ", \"error\": " + json_string(result.status.text);
-  return out + "}\n";
+  Json doc = {{"dives", std::move(dives)}};
+  if (!result.ok()) doc["error"] = result.status.text;
+  // Text that is not UTF-8 is written with replacement characters, never refused.
+  return doc.dump(kJsonIndent, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace kelp

@@ -20,7 +20,8 @@ std::vector<std::string> plan_table_lines(const plan::PlanResult& result);
 // the JSON segments plus the dive number. Lines end with "\n".
 std::string plan_csv(const plan::PlanResult& result);
 
-// JSON: {"dives": [{"segments": [...], "totals": {...}, "warnings": [...]}]}.
+// JSON: {"dives": [{"segments": [...], "totals": {...}, "warnings": [...]}]},
+// written with nlohmann-json, two spaces per level.
 std::string plan_json(const plan::PlanResult& result);
 
 }  // namespace kelp

@@ -155,7 +155,8 @@ TEST(PlanCommand, HelpListsTheOptions) {
   const auto help = run_binary({"--help"}, "");
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--level", "--surface", "--gas", "--travel", "--deco", "--gf", "--descent", "--ascent-shallow", "--last-stop",
-                             "--stop-step", "--air-pressure", "--density", "--deco-sac", "--cylinder", "--format", "--png"}) {
+                             "--stop-step", "--air-pressure", "--density", "--deco-sac", "--cylinder", "--format", "--png",
+                             "--tissues", "--model", "--conservatism", "--vpm-radii"}) {
     EXPECT_NE(plan_help.out.find(option), std::string::npos) << option;
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/command_loop.hpp"
 #include "app/command_table.hpp"
@@ -215,6 +218,57 @@ std::string upper(std::string s) {
   return s;
 }
 
+// A value a diver would give for a plan question, else any answer.
+std::string plan_value(Rng& r, bool tame, const std::vector<std::string>& usual) {
+  return r.chance(80) ? r.pick(usual) : answer(r, tame);
+}
+
+// GAS: a few additions and removals, then ENTER back to the prompt. An
+// addition asks the role, fO2, fHe and (not for a bottom gas) the switch depth.
+void gas_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
+  static const std::vector<std::string> roles = {"B", "T", "D", "D", "d", "b"};
+  static const std::vector<std::string> o2 = {"0.21", "0.32", "0.5", "1.0", "0.18", "0.15", "0.1", "0.36", "0.8"};
+  static const std::vector<std::string> he = {"0", "0.", "0.45", "0.35", "0.55", "0.7", "0.2"};
+  static const std::vector<std::string> depth = {"0", "0", "21", "6", "33", "9", "40", "3"};
+  for (int k = 0, n = r.range(1, 3); k < n; ++k) {
+    if (r.chance(75)) {
+      lines.push_back("A");
+      const std::string role = r.chance(90) ? r.pick(roles) : answer(r, tame);
+      lines.push_back(role);
+      if (upper(role) != "B" && upper(role) != "T" && upper(role) != "D") lines.push_back(r.pick(roles));
+      lines.push_back(plan_value(r, tame, o2));
+      lines.push_back(plan_value(r, tame, he));
+      if (upper(role) != "B") lines.push_back(plan_value(r, tame, depth));
+    } else {
+      lines.push_back("R");
+      lines.push_back(plan_value(r, tame, {"1", "2", "0", "3"}));
+    }
+  }
+  lines.push_back(r.chance(90) ? "" : answer(r, tame));
+}
+
+// PLAN: continue the dive (ENTER), a new dive from levels (N: descent rate,
+// levels with rising run times, 0 to end) or the usage (?); then the model,
+// Buehlmann (ENTER, B) or VPM-B (V).
+void plan_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
+  static const std::vector<std::string> how = {"", "N", "N", "n", "?"};
+  const std::string choice = r.chance(92) ? r.pick(how) : answer(r, tame);
+  lines.push_back(choice);
+  if (upper(choice) == "?") return;
+  if (upper(choice) == "N") {
+    lines.push_back(plan_value(r, tame, {"", "", "20", "0", "10", "23"}));
+    static const std::vector<std::string> depths = {"30", "40", "60", "45", "21", "80", "12", "100"};
+    int runtime = 0;
+    for (int k = 0, n = r.range(1, 3); k < n; ++k) {
+      lines.push_back(plan_value(r, tame, depths));
+      runtime += r.range(1, 40);
+      lines.push_back(r.chance(85) ? std::to_string(runtime) + "." : answer(r, tame));
+    }
+    lines.push_back("0");
+  }
+  lines.push_back(plan_value(r, tame, {"", "B", "V", "V", "v", "b"}));
+}
+
 }  // namespace
 
 const std::vector<std::string>& command_words() {
@@ -281,6 +335,12 @@ FuzzCase generate_case(std::uint64_t seed, std::uint64_t index, const GrammarOpt
       else c.lines.push_back(file_name(r, tame));
       c.lines.push_back(r.pick(std::vector<std::string>{"W", "R", "w", "r", "W", "R", "X", ""}));
       if (r.chance(30)) add_answers(r, tame, c.lines, r.range(1, 3));
+    } else if (cmd == "GAS") {
+      gas_answers(r, tame, c.lines);
+    } else if (cmd == "PLAN") {
+      plan_answers(r, tame, c.lines);
+    } else if (cmd == "CMP" || cmd == "VPM") {
+      if (r.chance(30)) add_answers(r, tame, c.lines, r.range(1, 2));  // they ask nothing
     } else if (cmd == "NC" || cmd == "HC") {
       static const std::vector<std::string> n2 = {"3", "10", "11", "1", "7", "13", "14", "15", "0"};
       static const std::vector<std::string> he = {"3", "5", "6", "1", "2", "4", "7", "0"};
@@ -303,6 +363,7 @@ const char* kind_name(Verdict::Kind k) {
     case Verdict::Kind::NanInf: return "nan-inf";
     case Verdict::Kind::NoClosingRecord: return "no-closing-record";
     case Verdict::Kind::UnreadableState: return "unreadable-state-file";
+    case Verdict::Kind::BadPlanJson: return "bad-plan-json";
     case Verdict::Kind::Crash: return "crash";
     case Verdict::Kind::Hang: return "hang";
   }
@@ -363,6 +424,48 @@ std::string line_signature(const std::string& line) {
   }
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s.substr(0, 120);
+}
+
+std::optional<std::string> plan_json_fault(const std::string& text) {
+  // Numbers are written with four decimals at most.
+  constexpr double kWritten = 0.5e-4;
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) return "PLAN.JSON does not parse";
+  if (!j.is_object() || !j.contains("dives") || !j["dives"].is_array()) return "PLAN.JSON has no list of dives";
+  auto number = [](const nlohmann::json& o, const char* key) -> std::optional<double> {
+    if (!o.is_object() || !o.contains(key) || !o[key].is_number()) return std::nullopt;
+    return o[key].get<double>();
+  };
+  for (std::size_t n = 0; n < j["dives"].size(); ++n) {
+    const nlohmann::json& d = j["dives"][n];
+    const std::string dive = "dive " + std::to_string(n + 1) + ": ";
+    if (!d.is_object() || !d.contains("segments") || !d["segments"].is_array()) return dive + "no segments";
+    const std::optional<double> total = d.contains("totals") ? number(d["totals"], "runtime_min") : std::nullopt;
+    if (!total) return dive + "no run time in the totals";
+    // A diver who is at the surface already has nothing left to plan.
+    if (d["segments"].empty()) continue;
+    std::optional<double> at;
+    double sum = 0;
+    std::size_t k = 0;
+    for (const nlohmann::json& seg : d["segments"]) {
+      ++k;
+      const std::optional<double> dur = number(seg, "duration_min"), rt = number(seg, "runtime_min");
+      if (!dur || !rt) return dive + "segment " + std::to_string(k) + " without duration or run time";
+      if (*dur < 0) return dive + "segment " + std::to_string(k) + " lasts " + std::to_string(*dur) + " min";
+      if (!at) at = *rt - *dur;  // a plan that continues a dive starts at its run time
+      else if (std::fabs(*at + *dur - *rt) > 3 * kWritten)
+        return dive + "segment " + std::to_string(k) + " ends at " + std::to_string(*rt) + " min, not " +
+               std::to_string(*at + *dur);
+      at = *rt;
+      sum += *dur;
+    }
+    const double start = number(d["segments"][0], "runtime_min").value_or(0) -
+                         number(d["segments"][0], "duration_min").value_or(0);
+    if (std::fabs(start + sum - *total) > static_cast<double>(k + 2) * kWritten)
+      return dive + "the segments add up to " + std::to_string(start + sum) + " min, the run time is " +
+             std::to_string(*total);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> nan_or_inf_line(const std::string& printed, const std::vector<std::string>& typed) {
@@ -475,6 +578,10 @@ Verdict run_case(const FuzzCase& c, const fs::path& work_dir, const LineHook& on
         break;
       }
     }
+  }
+  if (!v.failed() && fs::exists(home / "PROT" / "PLAN.JSON", ec)) {
+    if (const auto fault = plan_json_fault(read_all(home / "PROT" / "PLAN.JSON")))
+      v = {Verdict::Kind::BadPlanJson, *fault, "plan file: " + line_signature(*fault)};
   }
   fs::remove_all(box, ec);
   return v;

@@ -55,7 +55,7 @@ FuzzCase generate_case(std::uint64_t seed, std::uint64_t index, const GrammarOpt
 
 // What a session did wrong; kind None when it passed every check.
 struct Verdict {
-  enum class Kind { None, Exception, NanInf, NoClosingRecord, UnreadableState, Crash, Hang };
+  enum class Kind { None, Exception, NanInf, NoClosingRecord, UnreadableState, BadPlanJson, Crash, Hang };
   Kind kind = Kind::None;
   std::string detail;     // the offending line, the exception text, the report
   std::string signature;  // the same for the same fault: numbers and paths left out
@@ -72,11 +72,19 @@ using LineHook = std::function<void(std::size_t)>;
 // Runs the session in-process with `work_dir` as scratch space (created if
 // needed; the session's data directory is made below it and removed after
 // the run) and checks it: no exception escapes, no NaN or infinity among the
-// printed numbers, the protocol ends with the closing record, and every state
-// file the session wrote reads back. Sanitizer reports and hangs are the
+// printed numbers, the protocol ends with the closing record, every state
+// file the session wrote reads back, and a PROT/PLAN.JSON it wrote passes
+// plan_json_fault(). Sanitizer reports and hangs are the
 // watching process's business. `out`, when given, receives what was printed.
 Verdict run_case(const FuzzCase& c, const std::filesystem::path& work_dir, const LineHook& on_line = {},
                  std::string* out = nullptr);
+
+// What is wrong with a written plan file, if anything: it must parse as JSON,
+// hold a list of dives, and in each dive the segments (none when the diver is
+// at the surface already) must follow one another (each run time is the one
+// before plus the duration) and end on the dive's run time, to the four
+// decimals the file keeps.
+std::optional<std::string> plan_json_fault(const std::string& text);
 
 // The first printed line that shows NaN or an infinity as a number, if any.
 // Lines in which the program only repeats a typed answer (the state file's

@@ -93,5 +93,44 @@ TEST(FuzzRun, AMissingClosingRecordIsReported) {
   EXPECT_EQ(run_case(c, scratch.path()).kind, Verdict::Kind::NoClosingRecord);
 }
 
+TEST(FuzzPlanFile, SegmentsMustAddUpToTheRunTime) {
+  static const struct {
+    const char* json;
+    bool fault;
+  } cases[] = {
+      {R"({"dives": [{"segments": [{"duration_min": 1.5, "runtime_min": 1.5}, {"duration_min": 28.5, "runtime_min": 30},
+         {"duration_min": 3.3333, "runtime_min": 33.3333}], "totals": {"runtime_min": 33.3333}}]})", false},
+      // A plan that continues a dive starts at the dive's run time.
+      {R"({"dives": [{"segments": [{"duration_min": 2, "runtime_min": 22}, {"duration_min": 1, "runtime_min": 23}],
+         "totals": {"runtime_min": 23}}]})", false},
+      {R"({"dives": []})", false},
+      {R"({"dives": [{"segments": [{"duration_min": 1, "runtime_min": 1}], "totals": {"runtime_min": 2}}]})", true},
+      {R"({"dives": [{"segments": [{"duration_min": 1, "runtime_min": 1}, {"duration_min": 1, "runtime_min": 3}],
+         "totals": {"runtime_min": 3}}]})", true},
+      {R"({"dives": [{"segments": [{"duration_min": null, "runtime_min": 1}], "totals": {"runtime_min": 1}}]})", true},
+      // The dive walked is over (A to 0 m): nothing left to plan.
+      {R"({"dives": [{"segments": [], "totals": {"runtime_min": 31}}]})", false},
+      {R"({"dives": [{"totals": {"runtime_min": 31}}]})", true},
+      {R"({"dives": [{"segments": [{"duration_min": 1, "runtime_min": 1}], "totals": {}}]})", true},
+      {R"({"dives": [{"segments": [{"duration_min": 1, "runtime_min": 1},]}]})", true},
+      {"", true},
+      {R"({"dive": []})", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plan_json_fault(c.json).has_value(), c.fault) << c.json;
+}
+
+TEST(FuzzRun, PlansOfTheSessionPassTheFileCheck) {
+  test::TempHome scratch;
+  FuzzCase c;
+  c.draw_plots = false;
+  c.lines = {"plans", "GAS", "A", "D", "0.5", "0", "0", "A", "D", "1.0", "0", "0", "",
+             "PLAN", "N", "", "40", "25", "0", "", "D", "40.", "20.", "PLAN", "", "V", "CMP", "VPM", "Q"};
+  std::string printed;
+  const Verdict v = run_case(c, scratch.path(), {}, &printed);
+  EXPECT_FALSE(v.failed()) << kind_name(v.kind) << ": " << v.detail;
+  EXPECT_NE(printed.find("plan saved"), std::string::npos);
+  EXPECT_NE(printed.find("VPM-B deco prognosis"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kelp::fuzz

@@ -1,6 +1,11 @@
 // The plan as text: the runtime table in fixed columns, CSV quoting and JSON
-// escaping of what a caller may put in a gas name or a warning.
+// escaping of what a caller may put in a gas name or a warning, the JSON
+// fields in their order with the digits of the CSV.
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <limits>
+#include <nlohmann/json.hpp>
 
 #include "output/plan_export.hpp"
 
@@ -50,10 +55,41 @@ TEST(PlanExport, CsvHasOneHeaderAndOneRowPerSegment) {
 
 TEST(PlanExport, JsonEscapesTextAndKeysGasByName) {
   const std::string j = plan_json(two_segments());
-  EXPECT_NE(j.find("\"warnings\": [\"a \\\"quoted\\\" back\\\\slash\\tand tab\"]"), std::string::npos) << j;
-  EXPECT_NE(j.find("\"gas_litres\": {\"EAN32\": 1234.5}"), std::string::npos) << j;
-  EXPECT_NE(j.find("{\"kind\": \"stop\", \"depth_m\": 3, \"duration_min\": 0.6667, \"runtime_min\": 123.4"), std::string::npos) << j;
-  EXPECT_EQ(j.rfind("{\"dives\": [", 0), 0u);
+  EXPECT_NE(j.find(R"("a \"quoted\" back\\slash\tand tab")"), std::string::npos) << j;
+  const nlohmann::json doc = nlohmann::json::parse(j);
+  ASSERT_EQ(doc["dives"].size(), 1u);
+  const nlohmann::json& d = doc["dives"][0];
+  EXPECT_EQ(d["warnings"], nlohmann::json::array({"a \"quoted\" back\\slash\tand tab"}));
+  EXPECT_EQ(d["totals"]["gas_litres"], nlohmann::json({{"EAN32", 1234.5}}));
+  const nlohmann::json& stop = d["segments"][1];
+  EXPECT_EQ(stop["kind"], "stop");
+  EXPECT_EQ(stop["depth_m"], 3);
+  EXPECT_EQ(stop["duration_min"], 0.6667);
+  EXPECT_EQ(stop["runtime_min"], 123.4);
+  EXPECT_EQ(j.rfind("{", 0), 0u);
+}
+
+// The fields in the documented order, numbers as the CSV writes them: whole
+// numbers without a decimal point, four decimals at most, null for a number
+// that is not real.
+TEST(PlanExport, JsonKeepsTheFieldOrderAndTheCsvDigits) {
+  plan::PlanResult r = two_segments();
+  r.dives[0].totals.cns = std::numeric_limits<double>::infinity();
+  const std::string j = plan_json(r);
+  std::string compact;
+  bool in_string = false;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    if (j[i] == '"' && (i == 0 || j[i - 1] != '\\')) in_string = !in_string;
+    if (in_string || !std::isspace(static_cast<unsigned char>(j[i]))) compact += j[i];
+  }
+  EXPECT_NE(compact.find(R"({"kind":"level","depth_m":30,"duration_min":20,"runtime_min":20,"gas":"EAN32","po2":1.28,)"
+                         R"("end_m":30,"ceiling_m":1.5})"),
+            std::string::npos)
+      << compact;
+  EXPECT_NE(compact.find(R"("totals":{"runtime_min":123.4,"tts_min":0,"cns_percent":null,"otu":0,"gas_litres":)"),
+            std::string::npos)
+      << compact;
+  EXPECT_EQ(j.back(), '\n');
 }
 
 }  // namespace

@@ -1,0 +1,398 @@
+// A small ZH-L16 model for the tests, written apart from the program: the
+// published ZH-L16C nitrogen and ZH-L16A helium coefficients, the alveolar
+// equation, Haldane for stays and Schreiner for moves, Buehlmann's M-values
+// with a gradient-factor line. It plans a dive by the stop rules of
+// docs/plan.md (3 m grid, whole-minute stop ends, switch minutes) and replays
+// a plan's segments to find the worst point above the ceiling. It includes
+// nothing of the program, so a fault in the engine cannot hide in it.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace kelp::test::zhl16 {
+
+inline constexpr std::size_t kN = 16;
+using Row = std::array<double, kN>;
+
+// One inert gas of the model: half-times (min) and the M-value line
+// M = p_amb / b + a (bar) of each compartment.
+struct Coefficients {
+  Row half_time, a, b;
+};
+
+// ZH-L16C for nitrogen, with the 4-minute first compartment (1 a).
+inline constexpr Coefficients kN2{
+    {4.0, 8.0, 12.5, 18.5, 27.0, 38.3, 54.3, 77.0, 109.0, 146.0, 187.0, 239.0, 305.0, 390.0, 498.0, 635.0},
+    {1.2599, 1.0000, 0.8618, 0.7562, 0.6200, 0.5043, 0.4410, 0.4000, 0.3750, 0.3500, 0.3295, 0.3065, 0.2835,
+     0.2610, 0.2480, 0.2327},
+    {0.5050, 0.6514, 0.7222, 0.7825, 0.8126, 0.8434, 0.8693, 0.8910, 0.9092, 0.9222, 0.9319, 0.9403, 0.9477,
+     0.9544, 0.9602, 0.9653}};
+
+// ZH-L16A for helium.
+inline constexpr Coefficients kHe{
+    {1.51, 3.02, 4.72, 6.99, 10.21, 14.48, 20.53, 29.11, 41.20, 55.19, 70.69, 90.34, 115.29, 147.42, 188.24,
+     240.03},
+    {1.7424, 1.3830, 1.1919, 1.0458, 0.9220, 0.8205, 0.7305, 0.6502, 0.5950, 0.5545, 0.5333, 0.5189, 0.5181,
+     0.5176, 0.5172, 0.5119},
+    {0.4245, 0.5747, 0.6527, 0.7223, 0.7582, 0.7957, 0.8279, 0.8553, 0.8757, 0.8903, 0.8997, 0.9073, 0.9122,
+     0.9171, 0.9217, 0.9267}};
+
+// A breathing gas by its three fractions; mix() makes the nitrogen the rest.
+struct Gas {
+  double o2 = 0.21, he = 0.0, n2 = 0.79;
+};
+inline Gas mix(double o2, double he) { return {o2, he, 1.0 - o2 - he}; }
+
+// Water and air. The lungs hold water vapour at 0.063 bar; with a
+// respiratory quotient of 1 the carbon dioxide term of the alveolar equation
+// vanishes: p_inspired = f (p_amb - 0.063).
+struct Environment {
+  double air_pressure = 1.013;  // bar
+  double density = 998.403;     // kg/m3
+  double gravity = 9.80665;     // m/s2
+  double water_vapour = 0.063;  // bar
+  double bar_per_metre() const { return density * gravity / 1e5; }
+  double pressure(double depth) const { return air_pressure + bar_per_metre() * depth; }
+  double depth(double pressure) const { return (pressure - air_pressure) / bar_per_metre(); }
+  double alveolar(double fraction, double depth_m) const { return fraction * (pressure(depth_m) - water_vapour); }
+};
+
+struct Tissues {
+  Row n2{}, he{};
+};
+
+// Saturated with alveolar air at the surface: air of 79.02 % N2 and a trace
+// (0.0005 %) of helium, as the program's air.
+inline Tissues rested(const Environment& env) {
+  Tissues t;
+  t.n2.fill(0.7902 * (env.air_pressure - env.water_vapour));
+  t.he.fill(0.000005 * (env.air_pressure - env.water_vapour));
+  return t;
+}
+
+inline double rate_constant(double half_time) { return std::log(2.0) / half_time; }
+
+// Haldane: minutes at depth on gas.
+inline void stay(Tissues& t, const Environment& env, const Gas& g, double depth, double minutes) {
+  const double pn2 = env.alveolar(g.n2, depth), phe = env.alveolar(g.he, depth);
+  for (std::size_t i = 0; i < kN; ++i) {
+    t.n2[i] = pn2 + (t.n2[i] - pn2) * std::exp(-rate_constant(kN2.half_time[i]) * minutes);
+    t.he[i] = phe + (t.he[i] - phe) * std::exp(-rate_constant(kHe.half_time[i]) * minutes);
+  }
+}
+
+// Schreiner: a move from one depth to another in `minutes` at constant speed;
+// the inspired pressure changes linearly, R bar/min.
+inline void move(Tissues& t, const Environment& env, const Gas& g, double from, double to, double minutes) {
+  if (!(minutes > 0)) return;
+  auto one = [&](double& p, double f, double half_time) {
+    const double p0 = env.alveolar(f, from);
+    const double r = f * env.bar_per_metre() * (to - from) / minutes;
+    const double k = rate_constant(half_time);
+    p = p0 + r * (minutes - 1.0 / k) - (p0 - p - r / k) * std::exp(-k * minutes);
+  };
+  for (std::size_t i = 0; i < kN; ++i) {
+    one(t.n2[i], g.n2, kN2.half_time[i]);
+    one(t.he[i], g.he, kHe.half_time[i]);
+  }
+}
+
+// The lowest ambient pressure the compartments tolerate with gradient factor
+// gf (bar): each compartment may carry p_amb + gf (M(p_amb) - p_amb) with
+// a and b weighted by its nitrogen and helium tensions.
+inline double tolerated_pressure(const Tissues& t, double gf) {
+  double worst = 0;
+  for (std::size_t i = 0; i < kN; ++i) {
+    const double p = t.n2[i] + t.he[i];
+    const double a = (kN2.a[i] * t.n2[i] + kHe.a[i] * t.he[i]) / p;
+    const double b = (kN2.b[i] * t.n2[i] + kHe.b[i] * t.he[i]) / p;
+    // p = P + gf (P / b + a - P)  =>  P = (p - gf a) / (gf / b + 1 - gf)
+    worst = std::max(worst, (p - gf * a) / (gf / b + 1.0 - gf));
+  }
+  return worst;
+}
+
+// The gradient factor in force at a depth: GF low down to the first stop
+// (and everywhere when there is none), then a straight line to GF high at
+// the surface.
+struct GfLine {
+  double lo = 1.0, hi = 1.0;
+  std::optional<double> first_stop;  // m
+  double at(double depth) const {
+    if (!first_stop || *first_stop <= 0) return first_stop ? hi : lo;
+    if (depth >= *first_stop) return lo;
+    return hi + (lo - hi) * depth / *first_stop;
+  }
+};
+
+// Ceiling depth with the gradient factor in force at `depth`, m (may be negative).
+inline double ceiling(const Tissues& t, const Environment& env, const GfLine& gf, double depth) {
+  return env.depth(tolerated_pressure(t, gf.at(depth)));
+}
+
+// ---------------------------------------------------------------- planning
+
+struct Level {
+  double depth = 0;    // m
+  double runtime = 0;  // min at the end of the level, the descent included
+};
+struct DecoGas {
+  Gas gas;
+  double switch_depth = 0;  // m
+};
+
+struct PlanSpec {
+  std::vector<Level> levels;
+  Gas bottom;
+  std::vector<DecoGas> deco;
+  double gf_lo = 1.0, gf_hi = 1.0;
+  double descent_rate = 20, ascent_rate = 9;  // m/min
+  std::optional<double> ascent_rate_shallow;  // m/min over the last shallow_zone metres
+  double shallow_zone = 6;                    // m
+  double last_stop = 3, stop_step = 3;        // m
+};
+
+struct Stop {
+  double depth = 0;    // m
+  double runtime = 0;  // min at the end of the stop
+  double o2 = 0, he = 0;  // gas breathed at the stop
+};
+
+struct Schedule {
+  std::vector<Stop> stops;
+  double runtime = 0;  // on arrival at the surface, min
+  std::optional<double> first_stop;
+  bool ok = true;
+};
+
+namespace detail {
+
+// The legs of an ascent: (to, m/min), the slow rate inside the shallow zone.
+inline std::vector<std::pair<double, double>> ascent_legs(const PlanSpec& p, double from, double to) {
+  if (!p.ascent_rate_shallow) return {{to, p.ascent_rate}};
+  const double z = p.shallow_zone, slow = *p.ascent_rate_shallow;
+  if (from <= z) return {{to, slow}};
+  if (to >= z) return {{to, p.ascent_rate}};
+  return {{z, p.ascent_rate}, {to, slow}};
+}
+
+inline double whole_minute_after(double t) {
+  const double up = std::ceil(t - 1e-9);
+  return up - t > 1e-9 ? up : t + 1.0;
+}
+
+}  // namespace detail
+
+// Plans a dive from the surface: descents at the descent rate, levels held to
+// their run time, then the ascent. The diver leaves a depth for the next
+// station (stop grid, last stop, switch depths, surface) only when the
+// compartments, after the ascent there, tolerate its pressure with the
+// factor of that depth; while not, the stop runs on to the next whole minute
+// of run time. The first depth where GF low forbids the next station is the
+// first stop and anchors the GF line; the move on from it, as every move, is
+// judged with the factor of the depth moved to (so the first stop can last no
+// time at all when the line allows the move at once).
+// A deco gas is taken on arrival at its switch depth (the richest allowed
+// there), with a stop of at least one minute ending on a whole minute.
+inline Schedule plan(const PlanSpec& p, const Environment& env, Tissues t) {
+  Schedule s;
+  double depth = 0, rt = 0;
+  Gas gas = p.bottom;
+  auto go = [&](double to) {
+    if (to > depth) {
+      const double m = p.descent_rate > 0 ? (to - depth) / p.descent_rate : 0;  // 0: reached at once
+      move(t, env, gas, depth, to, m);
+      rt += m;
+      depth = to;
+      return;
+    }
+    for (auto [leg, speed] : detail::ascent_legs(p, depth, to)) {
+      const double m = (depth - leg) / speed;
+      move(t, env, gas, depth, leg, m);
+      rt += m;
+      depth = leg;
+    }
+  };
+  for (const Level& l : p.levels) {
+    go(l.depth);
+    if (l.runtime < rt) {
+      s.ok = false;
+      return s;
+    }
+    stay(t, env, gas, l.depth, l.runtime - rt);
+    rt = l.runtime;
+  }
+  std::vector<double> stations{0.0};
+  if (p.last_stop > 0 && p.last_stop < depth) stations.push_back(p.last_stop);
+  for (double d = p.stop_step; d < depth; d += p.stop_step)
+    if (d > p.last_stop) stations.push_back(d);
+  for (const DecoGas& g : p.deco)
+    if (g.switch_depth > 0 && g.switch_depth < depth && g.switch_depth >= p.last_stop) stations.push_back(g.switch_depth);
+  std::sort(stations.begin(), stations.end(), std::greater<>());
+  stations.erase(std::unique(stations.begin(), stations.end(), [](double a, double b) { return std::fabs(a - b) < 1e-9; }),
+                 stations.end());
+
+  GfLine gf{p.gf_lo, p.gf_hi, {}};
+  auto may_go = [&](double to) {
+    Tissues probe = t;
+    double at = depth;
+    for (auto [leg, speed] : detail::ascent_legs(p, depth, to)) {
+      move(probe, env, gas, at, leg, (at - leg) / speed);
+      at = leg;
+    }
+    return tolerated_pressure(probe, gf.at(to)) <= env.pressure(to);
+  };
+  auto hold_to = [&](double end) {
+    stay(t, env, gas, depth, end - rt);
+    rt = end;
+  };
+  const double kGiveUp = 24 * 60;
+  for (double next : stations) {
+    const double arrival = rt;
+    bool waited = false;
+    while (!may_go(next)) {
+      if (!gf.first_stop) {
+        // GF low found the first stop; from here the move is judged with
+        // the factor of the depth moved to, on the line, which may let the
+        // diver go on at once.
+        gf.first_stop = depth;
+        continue;
+      }
+      hold_to(detail::whole_minute_after(rt));
+      waited = true;
+      if (rt - arrival > kGiveUp) {
+        s.ok = false;
+        return s;
+      }
+    }
+    if (waited) {
+      if (!s.stops.empty() && std::fabs(s.stops.back().depth - depth) < 1e-9)
+        s.stops.back().runtime = rt;  // the switch stop, made longer
+      else
+        s.stops.push_back({depth, rt, gas.o2, gas.he});
+    }
+    go(next);
+    if (next <= 0) break;
+    // The richest gas whose switch depth has been reached.
+    const Gas* best = nullptr;
+    for (const DecoGas& g : p.deco)
+      if (g.switch_depth + 1e-9 >= next && g.gas.o2 > (best ? best->o2 : gas.o2) + 0.0005) best = &g.gas;
+    if (best) {
+      gas = *best;
+      hold_to(rt + 1.0);
+      if (rt - std::floor(rt + 1e-9) > 1e-9) hold_to(std::ceil(rt));
+      s.stops.push_back({depth, rt, gas.o2, gas.he});
+    }
+  }
+  s.runtime = rt;
+  s.first_stop = gf.first_stop;
+  return s;
+}
+
+// ------------------------------------------------------------------ replay
+
+// One segment of a plan as the plan lists it: where it ends, how long it
+// takes and the gas breathed (after the change for a switch).
+struct Segment {
+  enum Kind { Descent, Level, Ascent, Switch, Stop } kind = Level;
+  double depth = 0;     // m, at the end
+  double duration = 0;  // min
+  Gas gas;
+};
+
+// What a replay found: the worst ceiling excess (ceiling depth minus the
+// diver's depth, m; negative when the diver always stayed below the ceiling)
+// at segment ends and at points inside moves, with where it happened, and
+// the largest difference between a move's listed duration and the time its
+// rates give.
+struct Excess {
+  double at_ends = -1e9, inside_moves = -1e9;  // m
+  double end_depth = 0, end_runtime = 0;       // where at_ends happened
+  double move_depth = 0, move_runtime = 0;     // where inside_moves happened
+  double move_time_error = 0;                  // min
+  double runtime = 0;                          // the sum of the durations
+};
+
+// Replays a plan's segments from the surface with tissues t through the
+// model: Schreiner for descents and ascents (an ascent across the shallow
+// zone in its two legs when the plan has a slow rate there), Haldane for
+// levels and stops, a switch changes the gas. The GF line's first stop is
+// the deepest stop of the plan unless given (the engine anchors it at the
+// first wait, which can be shallower than a switch stop: the deepest stop
+// then gives a line that is never stricter). Inside moves the ceiling is
+// looked at `samples` times per move.
+inline Excess replay(const std::vector<Segment>& segs, const PlanSpec& p, const Environment& env, Tissues t,
+                     std::optional<double> first_stop = {}, int samples = 20) {
+  GfLine gf{p.gf_lo, p.gf_hi, first_stop};
+  if (!gf.first_stop)
+    for (const Segment& s : segs)
+      if (s.kind == Segment::Stop && (!gf.first_stop || s.depth > *gf.first_stop)) gf.first_stop = s.depth;
+  Excess e;
+  double depth = 0, rt = 0;
+  Gas gas = segs.empty() ? p.bottom : segs.front().gas;
+  auto look_end = [&]() {
+    const double x = ceiling(t, env, gf, depth) - depth;
+    if (x > e.at_ends) {
+      e.at_ends = x;
+      e.end_depth = depth;
+      e.end_runtime = rt;
+    }
+  };
+  // A move at one speed, looked at inside.
+  auto leg = [&](double to, double minutes) {
+    const double from = depth;
+    for (int k = 1; k <= samples; ++k) {
+      const double f = static_cast<double>(k) / samples;
+      Tissues probe = t;
+      const double d = from + (to - from) * f;
+      move(probe, env, gas, from, d, minutes * f);
+      const double x = ceiling(probe, env, gf, d) - d;
+      if (k < samples && x > e.inside_moves) {
+        e.inside_moves = x;
+        e.move_depth = d;
+        e.move_runtime = rt + minutes * f;
+      }
+    }
+    move(t, env, gas, from, to, minutes);
+    depth = to;
+    rt += minutes;
+  };
+  for (const Segment& s : segs) {
+    gas = s.gas;
+    switch (s.kind) {
+      case Segment::Descent:
+        leg(s.depth, s.duration);
+        break;
+      case Segment::Ascent: {
+        const auto legs = detail::ascent_legs(p, depth, s.depth);
+        double planned = 0, at = depth;
+        for (auto [to, speed] : legs) {
+          planned += (at - to) / speed;
+          at = to;
+        }
+        e.move_time_error = std::max(e.move_time_error, std::fabs(planned - s.duration));
+        for (auto [to, speed] : legs) leg(to, (depth - to) / speed);
+        rt += s.duration - planned;  // keeps the run time of the plan
+        break;
+      }
+      case Segment::Level:
+      case Segment::Stop:
+        depth = s.depth;  // a level reached at once (descent rate 0)
+        stay(t, env, gas, depth, s.duration);
+        rt += s.duration;
+        break;
+      case Segment::Switch:
+        break;
+    }
+    look_end();
+  }
+  e.runtime = rt;
+  return e;
+}
+
+}  // namespace kelp::test::zhl16
