@@ -6,6 +6,7 @@
 // time per compartment-step. Built when Google Benchmark is found; not a test.
 #include <benchmark/benchmark.h>
 
+#include "base/quad.hpp"
 #include "state/profile_state.hpp"
 #include "prognosis/schedule.hpp"
 #include "prognosis/variants.hpp"

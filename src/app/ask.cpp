@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/fixed_format.hpp"
+#include "base/fixed_format_q.hpp"
 
 namespace kelp {
 
@@ -56,7 +57,7 @@ quad ask_real_q(Console& con, std::string_view prompt, Answer where, int w, int 
   for (;;) {
     const std::string line = show_and_read(con, prompt, where);
     FieldReader r(line);
-    std::optional<quad> v = r.real_q(w, d);
+    std::optional<quad> v = read_real_q(r, w, d);
     if (!v) continue;
     note_scaling(con, r, static_cast<double>(*v));
     if (!accept || accept(*v)) return *v;

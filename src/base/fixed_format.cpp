@@ -149,11 +149,7 @@ std::optional<double> FieldReader::real(int w, int d) {
   return std::strtod(t->c_str(), nullptr);
 }
 
-std::optional<quad> FieldReader::real_q(int w, int d) {
-  auto t = numeric_text(w, d, false);
-  if (!t) return std::nullopt;
-  return parse_q(t->c_str());
-}
+std::optional<std::string> FieldReader::real_text(int w, int d) { return numeric_text(w, d, false); }
 
 std::optional<long long> FieldReader::integer(int w) {
   auto t = numeric_text(w, 0, true);

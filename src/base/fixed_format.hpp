@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/quad.hpp"
-
 namespace kelp {
 
 // Fw.d: rounded to d decimals (exact binary value, ties to even), right-aligned
@@ -44,7 +42,10 @@ class FieldReader {
   explicit FieldReader(std::string_view line) : line_(line) {}
 
   std::optional<double> real(int w, int d);
-  std::optional<quad> real_q(int w, int d);
+  // The same field as the decimal text real() converts (the point placed,
+  // blanks dropped), for a reader that converts it otherwise (binary128:
+  // base/fixed_format_q.hpp).
+  std::optional<std::string> real_text(int w, int d);
   std::optional<long long> integer(int w);
   // Aw: the next w characters, blank-padded.
   std::string text(int w);

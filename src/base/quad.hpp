@@ -11,8 +11,8 @@ namespace kelp {
 
 using quad = __float128;
 
-inline quad q(double x) { return static_cast<quad>(x); }
-inline double dbl(quad x) { return static_cast<double>(x); }
+constexpr quad q(double x) { return static_cast<quad>(x); }
+constexpr double dbl(quad x) { return static_cast<double>(x); }
 
 // ln 2 / half-time, the rate constant of a compartment (1/min).
 inline double ln2_over(double tau) { return dbl(M_LN2q / q(tau)); }

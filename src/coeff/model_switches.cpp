@@ -1,4 +1,5 @@
 #include "coeff/model_switches.hpp"
+#include "coeff/model_switches_q.hpp"
 
 #include <optional>
 #include <string>

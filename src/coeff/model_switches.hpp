@@ -8,7 +8,6 @@
 #include <array>
 
 #include "base/compartments.hpp"
-#include "base/quad.hpp"
 #include "state/profile_state.hpp"
 
 namespace kelp::coeff {
@@ -25,12 +24,7 @@ struct BalancedCompartment {
 std::array<BalancedCompartment, kCompartments> balanced_matrix(const ProfileState& st);
 
 // ---- W ----
-// Time factor of the workload scaling: 1 + WF * (VO2 - 0.25), binary128.
-quad workload_factor(quad wf, double vo2);
-// Scales the half-times of N2 compartments 4-14 and He compartments 5-13,
-// always from the saved (unscaled) ones, by 1 / workload_factor(wf, VO2),
-// each with its rate constant.
-void apply_workload(ProfileState& st, quad wf);
+// The workload factor is a binary128 value: coeff/model_switches_q.hpp.
 
 // ---- TA ----
 inline constexpr int kTemperatureStages = 4;  // 0 normal, 1 cool, 2 cold, 3 (not offered)
@@ -40,7 +34,8 @@ void apply_temperature_stage(ProfileState& st, int stage);
 // ---- BSC ----
 // Raises PN2 of compartments 5-10 and PHE of compartments 3-14 by the factor
 // 1 + pct / 100 (binary128). PSUM, PTOL and CEIL follow at the next step.
-inline constexpr quad kShuntMin = 2.0Q, kShuntMax = 8.0Q;  // accepted percent, both ends included
+// Accepted percent, both ends included (exact in double, compared in binary128).
+inline constexpr double kShuntMin = 2.0, kShuntMax = 8.0;
 void apply_shunt(ProfileState& st, double pct);
 
 }  // namespace kelp::coeff

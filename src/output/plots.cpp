@@ -5,6 +5,7 @@
 
 #include "base/fixed_format.hpp"
 #include "tissue/kernel.hpp"
+#include "tissue/kernel_q.hpp"
 
 namespace kelp {
 

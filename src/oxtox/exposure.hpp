@@ -5,25 +5,19 @@
 // protocol writer calls this and only formats the record.
 #pragma once
 
-#include "base/quad.hpp"
 #include "state/profile_state.hpp"
 
 namespace kelp::oxtox {
 
 // Bar per standard atmosphere (the oxygen tables are in atm).
-inline constexpr quad kBarPerAtmQ = 1.01325Q;
-inline constexpr double kBarPerAtm = static_cast<double>(kBarPerAtmQ);
-static_assert(kBarPerAtm == 1.01325);
+inline constexpr double kBarPerAtm = 1.01325;
 
 // Power-law oxygen-toxicity model, K = t^2 * pO2^c (pO2 in atm): CNS toxicity
 // with t in minutes and c = 6.8, pulmonary toxicity with t in hours and
-// c = 4.57. The running sums t * pO2^(c/2) are KCNSSUM and KPOTSUM; ESOT sums
-// t (min) * pO2^(4.57/2).
-inline constexpr quad kCnsExponent = 6.8Q;
-inline constexpr quad kPotExponent = 4.57Q;
-inline constexpr double kCnsSumExponent = static_cast<double>(kCnsExponent / 2);
-inline constexpr double kPotSumExponent = static_cast<double>(kPotExponent / 2);
-static_assert(kCnsSumExponent == 3.4 && kPotSumExponent == 2.285);
+// c = 4.57 (binary128: oxtox/exposure_q.hpp). The running sums t * pO2^(c/2)
+// are KCNSSUM and KPOTSUM; ESOT sums t (min) * pO2^(4.57/2).
+inline constexpr double kCnsSumExponent = 3.4;
+inline constexpr double kPotSumExponent = 2.285;
 
 // OTU = t ((pO2 - 0.5) / 0.5)^0.83 from pO2 0.5 bar on.
 inline constexpr double kOtuThresholdBar = 0.5;

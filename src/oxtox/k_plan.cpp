@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "oxtox/exposure_q.hpp"
+#include "oxtox/k_plan_q.hpp"
 
 namespace kelp::oxtox {
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <optional>
 
-#include "base/quad.hpp"
 #include "oxtox/exposure.hpp"
 #include "state/profile_state.hpp"
 
@@ -19,10 +18,11 @@ namespace kelp::oxtox {
 inline constexpr std::array<double, 4> kCnsKMax = {26108, 58571, 196811, 432700};
 inline constexpr std::array<double, 2> kPotKMax = {244, 1220};
 
-// Target pO2 of the plan, atm: the default and the accepted band.
+// Target pO2 of the plan, atm: the default and the accepted band (its ends
+// exact in double, compared in binary128).
 inline constexpr double kDefaultTargetPo2 = 1.6;
-inline constexpr quad kMinTargetPo2 = 0.5Q;
-inline constexpr quad kMaxTargetPo2 = 6.0Q;
+inline constexpr double kMinTargetPo2 = 0.5;
+inline constexpr double kMaxTargetPo2 = 6.0;
 
 struct KDose {
   double ratio;                    // K / K max
@@ -34,10 +34,7 @@ struct KPlan {
   std::array<KDose, 2> pot;  // hours
 };
 
-// Time t at pO2 p after which (sum + t * p^(c/2))^2 reaches kmax: the positive
-// root of A t^2 + B t + C with A = p^c, B = 2 sum p^(c/2), C = sum^2 - kmax
-// (binary128). None when k, the K value so far, has reached kmax.
-std::optional<double> remaining_time(double k, double sum, double p, quad c, double kmax);
+// The time left at the target for one maximum dose: oxtox/k_plan_q.hpp.
 
 KPlan k_plan(const ProfileState& st, double target_po2);
 

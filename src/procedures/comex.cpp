@@ -1,5 +1,6 @@
 #include "procedures/comex.hpp"
 
+#include "base/quad.hpp"
 #include "state/depth_limits.hpp"
 
 

@@ -8,8 +8,6 @@
 #include <array>
 #include <vector>
 
-#include "base/quad.hpp"
-
 namespace kelp::procedures {
 
 // Lambda is given in millions (bounce) or in 10^12 (saturation).

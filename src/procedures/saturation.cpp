@@ -52,13 +52,16 @@ constexpr FixedLeg kUsn2018Branch3Legs[] = {{" ascent time from 16 m to 0 m / 0 
 
 // U.S. Navy 2018 branches, deepest first: the first leg runs from the storage
 // depth up to `from` (200, 100, 50 and 0 ft) at `rate` (6, 5, 4 and 3 ft/h);
-// the last branch takes every depth not above the one before.
+// the last branch takes every depth not above the one before. The depths are
+// compared in binary128 (kUsn2018FromQ); the branch holds their doubles.
+constexpr quad kUsn2018FromQ[] = {62.5232Q, 31.2616Q, 15.6308Q, 0.0Q};
 constexpr Usn2018Branch kUsn2018Branches[] = {
-    {62.5232Q, 1.8288, "  ascent time from ", " to 62 m / 200 ft:  ", 5, kUsn2018Branch1Legs, true},
-    {31.2616Q, 1.524, "  ascent time from ", " to 31 m / 100 ft:  ", 4, kUsn2018Branch2Legs, true},
-    {15.6308Q, 1.2192, "  ascent time from ", " to 16 m / 50 ft:  ", 4, kUsn2018Branch3Legs, true},
-    {0.0Q, 0.9144, " ascent time from ", " to 0 m / 0 ft:   ", 4, {}, false},
+    {dbl(kUsn2018FromQ[0]), 1.8288, "  ascent time from ", " to 62 m / 200 ft:  ", 5, kUsn2018Branch1Legs, true},
+    {dbl(kUsn2018FromQ[1]), 1.524, "  ascent time from ", " to 31 m / 100 ft:  ", 4, kUsn2018Branch2Legs, true},
+    {dbl(kUsn2018FromQ[2]), 1.2192, "  ascent time from ", " to 16 m / 50 ft:  ", 4, kUsn2018Branch3Legs, true},
+    {dbl(kUsn2018FromQ[3]), 0.9144, " ascent time from ", " to 0 m / 0 ft:   ", 4, {}, false},
 };
+static_assert(std::size(kUsn2018FromQ) == std::size(kUsn2018Branches));
 constexpr int kUsn2018Last = static_cast<int>(std::size(kUsn2018Branches)) - 1;
 
 constexpr FixedLeg kUsn1991DeepLegs[] = {{" ascent time from 62 m to 16 m:   ", 60},
@@ -125,9 +128,9 @@ Usn1991Times usn1991_times(double depth) {
 Usn2018Schedule usn2018_schedule(double depth, double ftperm) {
   Usn2018Schedule s;
   s.feet = depth * ftperm;
-  while (s.branch < kUsn2018Last && !gt_q(depth, kUsn2018Branches[s.branch].from)) ++s.branch;
+  while (s.branch < kUsn2018Last && !gt_q(depth, kUsn2018FromQ[s.branch])) ++s.branch;
   const Usn2018Branch& b = kUsn2018Branches[s.branch];
-  s.first_leg = (depth - dbl(b.from)) / b.rate;
+  s.first_leg = (depth - b.from) / b.rate;
   s.tts = s.first_leg;
   for (const FixedLeg& l : b.legs) s.tts += l.hours;
   // Days are counted only where they fit a count (any storage depth within

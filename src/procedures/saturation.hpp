@@ -8,7 +8,6 @@
 #include <optional>
 #include <span>
 
-#include "base/quad.hpp"
 
 namespace kelp::procedures {
 
@@ -76,7 +75,7 @@ Usn2018Schedule usn2018_schedule(double depth, double ftperm);
 // One branch of the 2018 schedule, as printed: the first leg's words and
 // field width, its fixed legs, and whether the TTS lines follow.
 struct Usn2018Branch {
-  quad from;    // m; the branch is taken for storage depths above it
+  double from;  // m; the branch is taken for storage depths above it (compared in binary128)
   double rate;  // m/h
   const char* lead;
   const char* to;
@@ -98,8 +97,9 @@ ExcursionLimits excursion_limits(double storage_feet);
 // trunc((storage - target) / 2) + 1 (zero or less for a deeper target).
 long long excursion_travel_minutes(double storage_feet, double target_feet);
 
-// Storage depths with the 2-hour hold time after an upward excursion, ft.
-inline constexpr quad kHoldTimeLimitFeet = 200.0Q;
+// Storage depths with the 2-hour hold time after an upward excursion, ft
+// (exact in double, compared in binary128).
+inline constexpr double kHoldTimeLimitFeet = 200.0;
 
 // Water the excursion tables are made for; SAT leaves these in the state.
 inline constexpr double kExcursionWaterDensity = 999.6;     // kg/m**3

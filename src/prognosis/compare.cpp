@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/quad.hpp"
 #include "prognosis/variants.hpp"
 
 namespace kelp::prognosis {

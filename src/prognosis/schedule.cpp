@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "prognosis/schedule_q.hpp"
 #include "prognosis/stepping.hpp"
+#include "prognosis/stepping_q.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp::prognosis {
@@ -30,6 +32,7 @@ struct Work {
 void closed_form_needs(const ProfileState& st, const Policy& p, int s, int first, double pit, double ptarget,
                        Work& w, Schedule& out) {
   using namespace tissue;
+  const quad tension_scale = ratio_q(p.tension_scale);
   for (int j = 0; j < kCompartments; ++j) {
     double a, b, k;
     if (p.fixed) {
@@ -51,7 +54,7 @@ void closed_form_needs(const ProfileState& st, const Policy& p, int s, int first
       mval = tolerated_tension(ptarget, a, b);
     }
     mval = p.limit_scale[j] * mval;
-    const double total = dbl(q(w.sum[j]) * p.tension_scale);
+    const double total = dbl(q(w.sum[j]) * tension_scale);
     w.need[j] = total > pit && mval > pit ? -std::log((mval - pit) / (total - pit)) / k : 0.0;
     w.need[j] *= p.need_scale;
   }
@@ -105,7 +108,7 @@ double air_break(double t) {
 }
 
 double stop_time(const Policy& p, double m, double ar) {
-  quad x = p.time_scale * q(m);
+  quad x = ratio_q(p.time_scale) * q(m);
   if (p.ascent_term) x += q(p.grid) / q(ar);
   return dbl(trunc_q(x) + 1) + p.latency;
 }

@@ -11,7 +11,6 @@
 #include "state/depth_limits.hpp"
 #include "state/profile_state.hpp"
 #include "base/compartments.hpp"
-#include "base/quad.hpp"
 
 namespace kelp::prognosis {
 
@@ -55,6 +54,13 @@ struct NumericalStep {
   bool skip_ahead = true;    // certified jumps over steps that cannot meet the limit
 };
 
+// A factor num / den, taken in binary128 where it is applied: 21/20 is the
+// binary128 value of 1.05, which no double holds.
+struct Ratio {
+  double num = 1;
+  double den = 1;
+};
+
 // What makes one schedule variant.
 struct Policy {
   int grid = 3;  // m between stops; the last stop is one grid step deep
@@ -78,7 +84,7 @@ struct Policy {
 
   std::optional<GradientFactors> gf;
   CompArray limit_scale = filled(1.0);  // tolerated tension times this factor (1: plain)
-  quad tension_scale = 1;   // total tension times this factor in the time formula (binary128)
+  Ratio tension_scale;      // total tension times this factor in the time formula (binary128)
   double need_scale = 1;    // each compartment's time times this factor
 
   // Last-stop rule: with LS other than 3 m, a stop at or above LS is limited
@@ -86,7 +92,7 @@ struct Policy {
   bool last_stop_rule = false;
 
   // Stop time T = trunc(time_scale * M [+ one grid step at AR]) + 1 [+ latency].
-  quad time_scale = 1;
+  Ratio time_scale;
   bool ascent_term = false;
   double latency = 0;
   bool air_breaks = false;  // stops of 15 minutes or more get an air break
@@ -147,8 +153,7 @@ double stop_time(const Policy& p, double m, double ar);
 // Air break of a stop of t minutes: 5 * trunc(t / 15) + 1 from 15 minutes on, else 0.
 double air_break(double t);
 
-// The stop time with a safety margin of pct percent: trunc(factor * t + 1) in binary128.
-int safety_margin(double t, quad factor);
+// The stop time with a safety margin (binary128): prognosis/schedule_q.hpp.
 
 Schedule run_schedule(const ProfileState& st, const Policy& p);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "prognosis/stepping_q.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp::prognosis {

@@ -5,8 +5,6 @@
 // walking every step; runs that provably cannot meet the target are jumped.
 #pragma once
 
-#include "base/quad.hpp"
-
 namespace kelp::prognosis {
 
 // One compartment at one stop.
@@ -25,9 +23,7 @@ struct StepOutcome {
   double amix = 0, bmix = 0;  // coefficients of the last step
 };
 
-// Steps until (target - tolerated pressure) > 0 in binary128, at most
-// max_steps steps of dt. With skip_ahead off, every step is computed.
-StepOutcome step_to_limit(const Compartment& c, quad target, double dt, long long max_steps, bool skip_ahead);
+// The stepping itself takes its target in binary128: prognosis/stepping_q.hpp.
 
 // The time after `count` more repeated additions t <- t + dt, equal to the
 // result of adding one step at a time, found without walking every step.

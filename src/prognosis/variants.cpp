@@ -2,11 +2,20 @@
 
 #include <cmath>
 
+#include "base/quad.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp::prognosis {
 
 namespace {
+
+// Oxygen correction: the second pass slows every compartment by this factor.
+constexpr quad kOxygenCorrection = 1.35Q;
+// Tunnel work with gradient factors: first-stop tension 1.5 PN2 + 2.0 PHE,
+// and stop times 1.5 times the computed need.
+constexpr quad kTunnelGfN2Weight = 1.5Q;
+constexpr quad kTunnelGfHeWeight = 2.0Q;
+constexpr Ratio kTunnelGfTimeFactor = {1.5, 1};
 
 // Grid of the oxygen-rich schedules, m.
 constexpr int kGrid = 3;
@@ -106,7 +115,8 @@ Policy standard_policy(const ProfileState& st) {
 Policy scenario_policy(const ProfileState& st, int run) {
   Policy p = base(st, kGrid);
   p.fixed = live_coefficients(st);
-  p.tension_scale = 1 + q(run) / 20;
+  // 1 + run / 20: (20 + run) / 20 is the same binary128 value.
+  p.tension_scale = {20.0 + run, 20.0};
   return p;
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "state/profile_state.hpp"
-#include "base/quad.hpp"
 #include "prognosis/schedule.hpp"
 
 namespace kelp::prognosis {
@@ -22,19 +21,17 @@ inline constexpr double kPmrcDown[] = {0.70, 0.72, 0.74, 0.76, 0.80, 0.85, 0.90,
 inline constexpr int kAsyCompartments = 7;
 inline constexpr double kAsyHalfTimeN2 = 70.0;
 inline constexpr double kAsyHalfTimeHe = 30.0;
-// Ascent rate the asymmetrical TTS assumes, m/min.
-inline constexpr quad kAsyAscentRate = 9.0Q;
+// Ascent rate the asymmetrical TTS assumes, m/min (exact in double, divided
+// by in binary128).
+inline constexpr double kAsyAscentRate = 9.0;
 
-// Oxygen correction: the second pass slows every compartment by this factor.
-inline constexpr quad kOxygenCorrection = 1.35Q;
+// Oxygen correction: the second pass slows every compartment by a factor of
+// 1.35 (binary128).
 // Latency of a gas change at a stop, min.
 inline constexpr double kLatency = 5.0;
 
 // Tunnel work with gradient factors: first-stop tension 1.5 PN2 + 2.0 PHE,
-// and stop times 1.5 times the computed need.
-inline constexpr quad kTunnelGfN2Weight = 1.5Q;
-inline constexpr quad kTunnelGfHeWeight = 2.0Q;
-inline constexpr quad kTunnelGfTimeFactor = 1.5Q;
+// and stop times 1.5 times the computed need (binary128).
 
 // Conservatism scenarios: run i raises the total tension by i/20.
 inline constexpr int kScenarioRuns = 5;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/quad.hpp"
 
 namespace kelp::risk {
 
@@ -16,7 +17,7 @@ DecoStress deco_stress(const ProfileState& st, double tts) {
   d.tat = dbl(q(st.MAXDEPTH) / q(st.AR) + kAscentExtra + q(tts));
   d.prt_step = std::sqrt(st.SEGTIME) * st.pamb(st.DEPTH);
   for (std::size_t i = 0; i < kTatMultiples.size(); ++i) {
-    const double a = dbl(kTatMultiples[i] * q(d.tat));
+    const double a = dbl(q(kTatMultiples[i]) * q(d.tat));
     const double c = std::pow(a, kAscentTimeExponent);
     d.rows[i] = {a, kAirFactor * (st.PRT - kPrtOffset) / c, kNitroxFactor * (st.PRT - kPrtOffset) / c,
                  kTrimixFactor * (st.PRT - kPrtOffset) / c};

@@ -7,18 +7,18 @@
 #include <array>
 
 #include "state/profile_state.hpp"
-#include "base/quad.hpp"
 
 namespace kelp::risk {
 
-// DCIEM: PrT below this prints nothing; I = f (PrT - 12) / (ascent time)^0.3.
-inline constexpr quad kMinPrt = 13.0Q;
+// DCIEM: PrT below this prints nothing (exact in double, compared in
+// binary128); I = f (PrT - 12) / (ascent time)^0.3.
+inline constexpr double kMinPrt = 13.0;
 inline constexpr double kPrtOffset = 12.0;
 inline constexpr double kAscentTimeExponent = 0.3;
 // Gas factors of I: air, nitrox or oxygen decompression, trimix.
 inline constexpr double kAirFactor = 1.0, kNitroxFactor = 0.8, kTrimixFactor = 0.3;
-// Multiples of the total ascent time in the table.
-inline constexpr std::array<quad, 4> kTatMultiples = {0.5Q, 1.0Q, 1.5Q, 2.0Q};
+// Multiples of the total ascent time in the table (binary128 products).
+inline constexpr std::array<double, 4> kTatMultiples = {0.5, 1.0, 1.5, 2.0};
 
 struct StressRow {
   double tat;  // multiple of the total ascent time, min

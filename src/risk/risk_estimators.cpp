@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "base/quad.hpp"
+
 
 namespace kelp::risk {
 

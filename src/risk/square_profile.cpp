@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "base/quad.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp::risk {
+
+namespace {
+// Absolute pressure in feet of sea water per bar used by the models.
+constexpr quad kFswaPerBar = 32.638Q;
+}  // namespace
 
 SquareProfile square_profile(const ProfileState& st) {
   SquareProfile sp{};

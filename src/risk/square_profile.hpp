@@ -4,12 +4,8 @@
 #pragma once
 
 #include "state/profile_state.hpp"
-#include "base/quad.hpp"
 
 namespace kelp::risk {
-
-// Absolute pressure in feet of sea water per bar used by the models.
-inline constexpr quad kFswaPerBar = 32.638Q;
 
 struct SquareProfile {
   double pair;   // surface pressure, bar

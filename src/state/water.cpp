@@ -1,5 +1,7 @@
 #include "state/water.hpp"
 
+#include "base/quad.hpp"
+
 namespace kelp {
 
 namespace {

@@ -4,8 +4,6 @@
 // built from these.
 #pragma once
 
-#include "base/quad.hpp"
-
 namespace kelp {
 
 // Pascal per bar (the integer power 10^5).
@@ -13,10 +11,9 @@ inline constexpr double kPaPerBar = 100000.0;
 // Standard gravitational acceleration, m/s**2.
 inline constexpr double kStandardGravity = 9.80665;
 // Density of the water at start-up, kg/m**3; the temperature prompt takes it
-// as the density at 20 C and compares with it in binary128.
-inline constexpr quad kReferenceDensityQ = 998.403Q;
-inline constexpr double kReferenceDensity = static_cast<double>(kReferenceDensityQ);
-static_assert(kReferenceDensity == 998.403);
+// as the density at 20 C and compares with its binary128 value
+// (state/water_q.hpp).
+inline constexpr double kReferenceDensity = 998.403;
 
 // Water density at t Celsius (Kell equation, ITS-90 coefficients), shifted by
 // the salinity offset offs = density at 20 C minus the reference density,

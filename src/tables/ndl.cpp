@@ -2,11 +2,16 @@
 
 #include <cmath>
 
+#include "base/quad.hpp"
+#include "tables/ndl_q.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp::tables {
 
 namespace {
+
+// Oxygen correction: off-gassing rate constants divided by this factor.
+constexpr quad kOxygenCorrection = 1.3Q;
 
 using namespace tissue;
 
@@ -84,7 +89,7 @@ double mod_depth(quad po2, double fo2) { return dbl((po2 / q(fo2) - 1) * 10); }
 
 double shunt_factor(double si) {
   for (const ShuntRow& r : kShuntFactors)
-    if (le_q(si, r.max_minutes)) return r.factor;
+    if (le_q(si, q(r.max_minutes))) return r.factor;
   return kShuntFactorLongInterval;
 }
 

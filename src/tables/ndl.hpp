@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "state/profile_state.hpp"
-#include "base/quad.hpp"
 
 namespace kelp::tables {
 
@@ -23,18 +22,7 @@ inline constexpr double kTableDepthStep = 3.0;
 inline constexpr int kMixedTableDepths = 20;     // 6 .. 63 m
 inline constexpr int kNitrogenTableDepths = 13;  // 6 .. 42 m
 
-// Maximum operating depth of the mix at an oxygen pressure, m, with a fixed
-// 10 m of water per bar and 1 bar at the surface: (pO2 / fO2 - 1) * 10.
-struct ModLine {
-  quad po2;           // bar
-  const char* label;  // as printed
-};
-inline constexpr ModLine kModLines[] = {
-    {3.0Q, " MOD @ 3,0 atm pO2 :  "}, {2.5Q, " MOD @ 2,5 atm pO2 :  "}, {2.0Q, " MOD @ 2,0 atm pO2 :  "},
-    {1.6Q, " MOD @ 1,6 atm pO2 :  "}, {1.5Q, " MOD @ 1,5 atm pO2 :  "}, {1.4Q, " MOD @ 1,4 atm pO2 :  "},
-    {1.3Q, " MOD @ 1,3 atm pO2 :  "}, {1.2Q, " MOD @ 1,2 atm pO2 :  "}, {1.1Q, " MOD @ 1,1 atm pO2 :  "},
-    {1.0Q, " MOD @ 1,0 atm pO2 :  "}};
-double mod_depth(quad po2, double fo2);
+// The maximum operating depths of the mix (pO2 in binary128): tables/ndl_q.hpp.
 
 // How the surface interval before the next dive is simulated.
 enum class Interval {
@@ -49,8 +37,7 @@ enum class Interval {
 // min, and the number of compartments (from the fastest) it applies to.
 inline constexpr double kAsymmetricHalfTime = 150.0;
 inline constexpr int kAsymmetricCompartments = 10;
-// Oxygen correction: off-gassing rate constants divided by this factor.
-inline constexpr quad kOxygenCorrection = 1.3Q;
+// Oxygen correction: off-gassing rate constants divided by 1.3 (binary128).
 
 struct NdlPlan {
   Interval interval = Interval::None;
@@ -75,9 +62,9 @@ std::vector<NdlEntry> ndl_table(ProfileState& st, const NdlPlan& plan);
 
 // Right-to-left shunt: the factor by which the nitrogen pressure the
 // compartments see during a surface interval of si minutes is raised.
-// Rows tested from the top, upper bounds included (binary128).
+// Rows tested from the top, upper bounds included (compared in binary128).
 struct ShuntRow {
-  quad max_minutes;
+  double max_minutes;
   double factor;
 };
 inline constexpr ShuntRow kShuntFactors[] = {
@@ -87,8 +74,9 @@ inline constexpr double kShuntFactorLongInterval = 1.0;  // beyond the last row
 double shunt_factor(double si);
 
 // Default and accepted band of the user's shunt gain factor.
+// (both exact in double, compared in binary128).
 inline constexpr double kDefaultShuntGain = 1.2;
-inline constexpr quad kMinShuntGain = 1.0Q;
-inline constexpr quad kMaxShuntGain = 1.5Q;
+inline constexpr double kMinShuntGain = 1.0;
+inline constexpr double kMaxShuntGain = 1.5;
 
 }  // namespace kelp::tables

@@ -3,15 +3,7 @@
 // (thresholds on the change of the N2 fraction, binary128). Pure function.
 #pragma once
 
-#include "base/quad.hpp"
-
 namespace kelp::tissue {
-
-// Changes of the N2 fraction from which levels I, II and III are warned of,
-// when the He fraction changes at all.
-inline constexpr quad kIcdLevel1 = 0.22Q;
-inline constexpr quad kIcdLevel2 = 0.5Q;
-inline constexpr quad kIcdLevel3 = 0.66Q;
 
 // 0 (no warning) to 3, for the absolute changes of the N2 and He fractions.
 int icd_level(double delta_fn2, double delta_fhe);

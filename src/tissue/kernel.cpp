@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/quad.hpp"
+#include "tissue/kernel_q.hpp"
 
 namespace kelp::tissue {
 

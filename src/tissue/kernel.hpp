@@ -5,19 +5,12 @@
 // profile step, prognosis, table and risk estimate calls these.
 #pragma once
 
-#include "base/quad.hpp"
 #include "state/water.hpp"
 
 namespace kelp::tissue {
 
-// Water-vapour pressure in the lungs, bar (binary128, as the alveolar
-// equation is evaluated).
-inline constexpr quad kPH2O = 0.063Q;
-// Alveolar carbon-dioxide pressure, bar.
-inline constexpr quad kPCO2 = 0.053Q;
-// Buehlmann table correction: the inspired gas of the depth 1.03 d + 1.0 m.
-inline constexpr quad kTableDepthFactor = 1.03Q;
-inline constexpr quad kTableDepthExtra = 1.0Q;  // m
+// The constants of the alveolar equation and of the table correction are
+// binary128 values: tissue/kernel_q.hpp.
 
 // Alveolar inspired pressure of an inert gas of fraction f at ambient pressure
 // pamb: f * (pamb - PH2O + PCO2 * (1 - rq) / rq), evaluated in binary128 and

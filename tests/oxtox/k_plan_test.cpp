@@ -8,6 +8,7 @@
 
 #include "oxtox/exposure.hpp"
 #include "oxtox/k_plan.hpp"
+#include "oxtox/k_plan_q.hpp"
 #include "support/dive_state.hpp"
 
 namespace kelp {

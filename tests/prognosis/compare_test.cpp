@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/quad.hpp"
 #include "prognosis/compare.hpp"
 #include "support/dive_state.hpp"
 #include "support/started.hpp"

@@ -13,6 +13,7 @@
 
 #include "state/profile_state.hpp"
 #include "prognosis/schedule.hpp"
+#include "prognosis/schedule_q.hpp"
 #include "prognosis/variants.hpp"
 #include "support/dive_state.hpp"
 
@@ -192,6 +193,21 @@ TEST(Scenario, SafetyMargins) {
     EXPECT_EQ(safety_margin(c.t, 1.25Q), c.m25);
   }
   EXPECT_EQ(safety_margin(100, 1.15Q), 115);
+}
+
+// The policies carry their binary128 factors as ratios: run i of the
+// scenarios raises the tension by 1 + i/20 (each step rounded in binary128),
+// which (20 + i) / 20 must give to the last bit; the tunnel-work factor 1.5
+// is exact either way.
+TEST(Scenario, RatiosAreTheBinary128Factors) {
+  const ProfileState st = after_dive(0.2095, 0.000005, 30, 40);
+  for (int i = 0; i < kScenarioRuns; ++i) {
+    const quad expected = 1 + q(i) / 20;
+    EXPECT_TRUE(ratio_q(scenario_policy(st, i).tension_scale) == expected) << i;
+  }
+  EXPECT_TRUE(ratio_q(oxygen_gf_policy(st, Member::TunnelWork).time_scale) == 1.5Q);
+  EXPECT_TRUE(ratio_q(standard_policy(st).time_scale) == 1);
+  EXPECT_TRUE(ratio_q(standard_policy(st).tension_scale) == 1);
 }
 
 TEST(Scenario, ConservatismLengthensTheStopsAndLeavesFirstStopAlone) {

@@ -9,6 +9,7 @@
 #include "state/profile_state.hpp"
 #include "prognosis/schedule.hpp"
 #include "prognosis/stepping.hpp"
+#include "prognosis/stepping_q.hpp"
 #include "prognosis/variants.hpp"
 #include "support/dive_state.hpp"
 

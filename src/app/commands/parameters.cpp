@@ -6,8 +6,10 @@
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "coeff/model_switches.hpp"
+#include "coeff/model_switches_q.hpp"
 #include "state/prompt_ranges.hpp"
 #include "state/water.hpp"
+#include "state/water_q.hpp"
 #include "tissue/gas_switch.hpp"
 
 namespace kelp {

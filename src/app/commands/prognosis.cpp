@@ -8,6 +8,7 @@
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "prognosis/schedule.hpp"
+#include "prognosis/schedule_q.hpp"
 #include "prognosis/variants.hpp"
 #include "state/queries.hpp"
 

@@ -5,6 +5,7 @@
 #include "app/ask.hpp"
 #include "base/fixed_format.hpp"
 #include "tables/ndl.hpp"
+#include "tables/ndl_q.hpp"
 
 namespace kelp {
 
