@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/stop.hpp"
 #include "oxtox/exposure.hpp"
 #include "plan/vpmb_side.hpp"
 #include "state/depth_limits.hpp"
@@ -323,6 +324,7 @@ class Planner {
     double at = from;
     double start_rt = runtime_;
     while (at < to) {
+      stop_point();
       double leg = to;
       const bool change = travel_idx_ < travel_.size() && travel_[travel_idx_].depth < to;
       if (change) leg = std::max(at, travel_[travel_idx_].depth);
@@ -461,6 +463,7 @@ class Planner {
         double arrival = runtime_;
         bool stopped = false;
         while (!may_go(next)) {
+          stop_point();
           const double whole = std::ceil(runtime_ - kWholeMinuteSlack);
           const double t = whole - runtime_ > kWholeMinuteSlack ? whole - runtime_ : 1.0;
           hold(t);

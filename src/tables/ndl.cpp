@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/stop.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp::tables {
@@ -93,8 +94,10 @@ std::vector<NdlEntry> ndl_table(ProfileState& st, const NdlPlan& plan) {
   const int n = nitrogen_only(plan.interval) ? kNitrogenTableDepths : kMixedTableDepths;
   std::vector<NdlEntry> out;
   double depth = kFirstTableDepth;
-  for (int j = 0; j < n; ++j, depth += kTableDepthStep)
+  for (int j = 0; j < n; ++j, depth += kTableDepthStep) {
+    stop_point();
     out.push_back({depth, limit_at(comps, inspired_at(st, plan, depth))});
+  }
   st.DEPTH = 0;
   return out;
 }
