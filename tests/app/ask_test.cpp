@@ -4,8 +4,8 @@
 // and scaled by its field waits for ENTER ("read as 4.0 m - ENTER takes it,
 // ..."), a line typed instead is read afresh, and a command word typed as an
 // answer is named as such. The text window (stdout) is the same either way.
-// The expected texts are the ones the issue names, the values the field's
-// implied decimals by hand (40 in F5.1 is 4.0, 18 in F6.3 is 0.018).
+// The expected texts are written out by hand, the values from the field's
+// implied decimals (40 in F5.1 is 4.0, 18 in F6.3 is 0.018).
 #include <gtest/gtest.h>
 
 #include "app/ask.hpp"

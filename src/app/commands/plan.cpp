@@ -148,7 +148,10 @@ void add_gas(Session& s) {
     if (c == 'B') g.role = plan::GasRole::Bottom;
     else if (c == 'T') g.role = plan::GasRole::Travel;
     else if (c == 'D') g.role = plan::GasRole::Deco;
-    else continue;
+    else {
+      s.con.tell("gas role: B, T or D");
+      continue;
+    }
     break;
   }
   s.con.line(" Input of Oxygen-Fraction, fO2: ");
@@ -204,6 +207,7 @@ plan::Model choose_model(Session& s) {
     if (c == '\0') return kModels[0].model;
     for (const ModelChoice& m : kModels)
       if (m.key == c) return m.model;
+    s.con.tell("decompression model: one of the letters listed, or ENTER");
   }
 }
 
@@ -217,6 +221,7 @@ double ask_descent_rate(Session& s) {
     if (trimmed(line).empty()) return kDefaultDescentRate;
     const std::optional<double> v = read_real(line, 5, 0);
     if (v && ge_q(*v, 0.0Q) && lt_q(*v, kDescentRateBelow)) return *v;
+    s.con.tell("descent rate: 0 to below 250 m/min, or ENTER for 20 m/min");
   }
 }
 
@@ -333,6 +338,8 @@ void cmd_gas(Session& s) {
     }
     if (c == 'A') add_gas(s);
     else if (c == 'R' && !s.plan_gases.empty()) remove_gas(s);
+    else if (c == 'R') s.con.tell("GAS: no gas to remove");
+    else s.con.tell("GAS: A, R, ? or ENTER");
   }
 }
 
@@ -342,6 +349,7 @@ void cmd_plan(Session& s) {
     s.con.prompt(" PLAN: ENTER = continue this dive, N = new dive, ? = usage: ");
     c = letter_of(s.con.read_line());
     if (c == '\0' || c == 'N' || c == '?') break;
+    s.con.tell("PLAN: ENTER, N or ?");
   }
   if (c == '?') {
     for (const char* const* l = kPlanDialogueUsage; *l != nullptr; ++l) s.con.line(*l);
