@@ -2,11 +2,74 @@
 
 #include "app/build_info.hpp"
 #include "app/command_table.hpp"
+#include "app/commands/help_status.hpp"
 #include "app/commands/program.hpp"
 #include "app/protocol_writer.hpp"
 #include "base/fixed_format.hpp"
+#include "base/stop.hpp"
 
 namespace kelp {
+
+namespace {
+
+// What a command may change before it asks its last question: taken before
+// each command and put back when the person cancels it. Once the command
+// has called the protocol writer, its step is recorded and stays.
+struct BeforeCommand {
+  explicit BeforeCommand(const Session& s)
+      : st(s.st), vpm(s.vpm), plan_gases(s.plan_gases), protocol_steps(s.protocol_steps) {}
+  // True when the state was put back.
+  bool put_back(Session& s) const {
+    if (s.protocol_steps != protocol_steps) return false;
+    s.st = st;
+    s.vpm = vpm;
+    s.plan_gases = plan_gases;
+    return true;
+  }
+
+  ProfileState st;
+  vpmb::Walk vpm;
+  std::vector<plan::PlanGas> plan_gases;
+  long protocol_steps;
+};
+
+std::string word_of(const std::string& cmd4) {
+  const std::size_t end = cmd4.find_last_not_of(' ');
+  return end == std::string::npos ? cmd4 : cmd4.substr(0, end + 1);
+}
+
+// A stop request seen inside a computation: the signal that ends the run,
+// or else Ctrl-C at a terminal, which cancels the command.
+[[noreturn]] void rethrow_stop(Console& con) {
+  if (con.pending_signal) {
+    if (const int signo = con.pending_signal(); signo != 0) throw Interrupted{signo};
+  }
+  if (con.take_cancel) (void)con.take_cancel();
+  clear_stop();
+  throw Cancelled{};
+}
+
+// Runs one command; Ctrl-C abandons it and puts the state back as it was.
+void run_command(Session& s, const Command& cmd) {
+  const BeforeCommand before(s);
+  s.con.asking = word_of(s.cmd);
+  try {
+    try {
+      cmd.run(s);
+    } catch (const StopRequested&) {
+      rethrow_stop(s.con);
+    }
+  } catch (const Cancelled&) {
+    const std::string word = s.con.asking;
+    s.con.asking.clear();
+    if (before.put_back(s)) s.con.note(word + " cancelled: nothing of it was applied");
+    else s.con.note(word + " cancelled after its step was recorded in the protocol");
+    return;
+  }
+  s.con.asking.clear();
+}
+
+}  // namespace
 
 void start_screens(Session& s) {
   Console& c = s.con;
@@ -42,13 +105,21 @@ int run_kelp(Session& s) {
     start_up(s, false);
     while (!s.ended) {
       s.con.prompt(" what next?");
-      s.cmd = pad(s.con.read_line(), 4);
+      std::string line;
+      try {
+        line = s.con.read_line();
+      } catch (const Cancelled&) {
+        s.con.note("Ctrl-C cancels a question; to end KELP type Q (or Ctrl-D)");
+        continue;
+      }
+      if (show_usage(s, line)) continue;
+      s.cmd = pad(line, 4);
       const Command* cmd = match_command(s.cmd);
       if (cmd == nullptr) {
         s.con.line("    what???");
         continue;
       }
-      if (cmd->needs == nullptr || cmd->needs(s.st)) cmd->run(s);
+      if (cmd->needs == nullptr || cmd->needs(s.st)) run_command(s, *cmd);
     }
   } catch (const EndOfInput&) {
     // The end of input ends the run as the exit command does.
@@ -56,9 +127,11 @@ int run_kelp(Session& s) {
     cmd_quit(s);
   } catch (const Interrupted& i) {
     // A signal ends it without the farewell, but with the closing record.
+    s.con.asking.clear();
     s.con.line();
     close_run(s);
     s.con.flush();
+    clear_stop();
     return kSignalStatusBase + i.signo;
   }
   s.con.flush();

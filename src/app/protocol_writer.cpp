@@ -41,6 +41,8 @@ void run_header(Session& s) {
   std::string comment;
   try {
     comment = s.con.read_line();
+  } catch (const Cancelled&) {
+    // Ctrl-C at the comment: no comment, and the run goes on.
   } catch (...) {
     // The end of input or a signal: the header is still written; the run
     // then ends.
@@ -54,6 +56,7 @@ void run_header(Session& s) {
 
 void protocol_notify(Session& s, char code) {
   s.protocol_code = code;
+  ++s.protocol_steps;
   if (code == 'S') {
     run_header(s);
     return;

@@ -33,6 +33,7 @@ struct Session {
   ProtocolFile protocol;
   std::string cmd = "    ";  // the last command word, four characters, blank-padded
   char protocol_code = ' ';   // the operation code last handed to the protocol writer
+  long protocol_steps = 0;    // how many times the protocol writer was called this run
   bool ended = false;         // set by the exit command
   // Plots are shown in a window (a display is present); else they are named.
   bool plot_window = false;

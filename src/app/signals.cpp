@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "base/stop.hpp"
+
 namespace kelp {
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 // Handler state: a signal handler can reach nothing else. Written once by
 // the guard before the handlers are installed, then only read by them.
 volatile std::sig_atomic_t g_pending = 0;
+volatile std::sig_atomic_t g_cancel = 0;
+volatile std::sig_atomic_t g_sigint_cancels = 0;
 int g_wake[2] = {-1, -1};
 termios g_saved_tty{};
 bool g_have_tty = false;
@@ -21,18 +25,25 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction g_old[3];
 struct sigaction g_old_pipe;
 
-extern "C" void note_signal(int signo) {
-  const int saved_errno = errno;
-  if (g_pending != 0) {
-    // The first one was not picked up (a long computation): end now.
-    if (g_have_tty) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_tty);
-    _exit(128 + signo);
-  }
-  g_pending = signo;
+void wake() {
   if (g_wake[1] >= 0) {
     const char byte = 1;
     (void)!write(g_wake[1], &byte, 1);
   }
+}
+
+extern "C" void note_signal(int signo) {
+  const int saved_errno = errno;
+  const bool cancel = signo == SIGINT && g_sigint_cancels != 0;
+  if (g_pending != 0 || (cancel && g_cancel != 0)) {
+    // The first one was not picked up (a long computation): end now.
+    if (g_have_tty) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_tty);
+    _exit(128 + signo);
+  }
+  if (cancel) g_cancel = 1;
+  else g_pending = signo;
+  post_stop();
+  wake();
   errno = saved_errno;
 }
 
@@ -40,6 +51,8 @@ extern "C" void note_signal(int signo) {
 
 SignalGuard::SignalGuard() {
   g_pending = 0;
+  g_cancel = 0;
+  clear_stop();
   if (pipe(g_wake) == 0) {
     for (int fd : g_wake) {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -72,6 +85,9 @@ SignalGuard::~SignalGuard() {
     fd = -1;
   }
   g_pending = 0;
+  g_cancel = 0;
+  g_sigint_cancels = 0;
+  clear_stop();
 }
 
 void SignalGuard::restore_terminal() {
@@ -79,6 +95,24 @@ void SignalGuard::restore_terminal() {
 }
 
 int pending_signal() { return g_pending; }
+
+void sigint_cancels(bool on) { g_sigint_cancels = on ? 1 : 0; }
+
+bool cancel_pending() { return g_cancel != 0; }
+
+bool take_cancel() {
+  if (g_cancel == 0) return false;
+  g_cancel = 0;
+  clear_stop();
+  if (g_pending != 0) post_stop();  // a signal that ends the run came meanwhile
+  // The wake-up bytes of this Ctrl-C: a later signal writes its own.
+  if (g_wake[0] >= 0) {
+    char buf[64];
+    while (read(g_wake[0], buf, sizeof buf) > 0) {
+    }
+  }
+  return true;
+}
 
 int signal_wake_fd() { return g_wake[0]; }
 

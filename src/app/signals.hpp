@@ -5,6 +5,10 @@
 // read and raises Interrupted, and the command loop writes the closing
 // protocol record outside the handler. A second signal before that ends the
 // process at once, after putting the terminal back as it was.
+// When a person types at a terminal, SIGINT (Ctrl-C) is a cancel request
+// instead: the console raises Cancelled at its read and the loop abandons
+// the command under way. Both kinds also post a stop request (base/stop.hpp),
+// so that a long computation ends within a second.
 // One SignalGuard lives in main for the whole run (handlers are process-wide).
 #pragma once
 
@@ -29,6 +33,13 @@ class SignalGuard {
 
 // The signal that asks the run to end, 0 when none has come.
 int pending_signal();
+// From now on SIGINT cancels the question instead of ending the run (the
+// terminal console turns this on when a person types at a terminal).
+void sigint_cancels(bool on);
+// A Ctrl-C is waiting to be taken.
+bool cancel_pending();
+// Takes a waiting Ctrl-C: true once for each.
+bool take_cancel();
 // A descriptor that becomes readable when a signal has come, for poll()
 // beside stdin; -1 without a SignalGuard.
 int signal_wake_fd();

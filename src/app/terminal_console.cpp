@@ -23,18 +23,19 @@ enum class Ready { Input, Signal, Timeout };
 
 Ready wait_stdin(int timeout_ms) {
   for (;;) {
-    if (pending_signal() != 0) return Ready::Signal;
+    if (pending_signal() != 0 || cancel_pending()) return Ready::Signal;
     pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
     const int r = poll(p, signal_wake_fd() >= 0 ? 2 : 1, timeout_ms);
     if (r < 0 && errno == EINTR) continue;
-    if (pending_signal() != 0) return Ready::Signal;
+    if (pending_signal() != 0 || cancel_pending()) return Ready::Signal;
     if (r == 0) return Ready::Timeout;
     return Ready::Input;  // readable, hung up, or an error the read will see
   }
 }
 
 // One byte for libedit: from stdin, or the end of input when a signal asks
-// the run to end (readline then returns, and the console raises Interrupted).
+// the run to end or Ctrl-C cancels the question (readline then returns, and
+// the console raises Interrupted or Cancelled).
 int getc_or_signal(FILE*) {
   for (;;) {
     if (wait_stdin(-1) == Ready::Signal) return EOF;
@@ -51,7 +52,12 @@ int getc_or_signal(FILE*) {
 TerminalConsole::TerminalConsole()
     : keyboard_(isatty(STDIN_FILENO) != 0), editing_(keyboard_ && isatty(STDOUT_FILENO) != 0) {
   pending_signal = kelp::pending_signal;
-  typed_at_terminal = keyboard_;
+  take_cancel = kelp::take_cancel;
+  // A person at a terminal: answers are confirmed and Ctrl-C cancels a
+  // question. With stdout on a pipe (`kelp | tee log`) the run stays as a
+  // script sees it, and Ctrl-C ends it.
+  typed_at_terminal = editing_;
+  sigint_cancels(editing_);
   notes = [](const std::string& text) { std::cerr << text << std::endl; };
   if (editing_) {
     // The signals are ours (signals.hpp): libedit must neither catch them

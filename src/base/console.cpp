@@ -7,6 +7,7 @@ std::string Console::read_line() {
   if (pending_signal) {
     if (const int signo = pending_signal(); signo != 0) throw Interrupted{signo};
   }
+  if (take_cancel && take_cancel()) throw Cancelled{};
   if (!l) throw EndOfInput{};
   if (!l->empty() && l->back() == '\r') l->pop_back();
   return *l;

@@ -3,7 +3,9 @@
 // strings (StringConsole) in tests; the terminal implementation lives in
 // terminal_console.hpp. End of input at any read raises EndOfInput, which the
 // command loop turns into the regular program end; a signal that asks the
-// run to end raises Interrupted at the read, and the loop closes the run.
+// run to end raises Interrupted at the read, and the loop closes the run;
+// Ctrl-C typed at a terminal raises Cancelled, and the loop abandons the
+// command under way.
 #pragma once
 
 #include <deque>
@@ -21,6 +23,9 @@ struct EndOfInput {};
 struct Interrupted {
   int signo;
 };
+// Thrown by Console::read_line when the person at the terminal cancels the
+// question (Ctrl-C): the command that asked it is abandoned.
+struct Cancelled {};
 
 class Console {
  public:
@@ -37,7 +42,8 @@ class Console {
     flush();
   }
   // Reads one line (without its line end; a trailing CR is dropped).
-  // Throws EndOfInput at the end of input, Interrupted when a signal has come.
+  // Throws EndOfInput at the end of input, Interrupted when a signal has come,
+  // Cancelled when the person cancelled the question.
   std::string read_line();
   // "Wait for Enter": reads one line and ignores it.
   void wait_enter() { (void)read_line(); }
@@ -55,6 +61,8 @@ class Console {
 
   // The signal that asks the run to end, 0 when none (no signals by default).
   std::function<int()> pending_signal;
+  // True once for each cancel request (Ctrl-C at a terminal); unset: none.
+  std::function<bool()> take_cancel;
   // The answers are typed by a person at a terminal (not a script or a pipe).
   bool typed_at_terminal = false;
   // Notes for that person about how an answer was read; they stay out of the
@@ -64,6 +72,13 @@ class Console {
   void note(const std::string& text) {
     if (typed_at_terminal && notes) notes(text);
   }
+  // Writes a note however the answers come (why an answer was refused).
+  void tell(const std::string& text) {
+    if (notes) notes(text);
+  }
+  // The command word whose questions are being answered ("DI"), for the
+  // notes; empty at the command prompt.
+  std::string asking;
 
  protected:
   // One raw line, or nullopt at the end of input.

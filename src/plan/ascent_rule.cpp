@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/compartments.hpp"
+#include "base/stop.hpp"
 #include "dive/rules.hpp"
 #include "plan/vpmb_side.hpp"
 #include "plan/walker.hpp"
@@ -58,6 +59,7 @@ class Buehlmann final : public AscentRule {
         const double arrival = w.runtime();
         bool stopped = false;
         while (!may_go(w, next)) {
+          stop_point();
           stopped = true;
           const double t = dive::hold_to_whole_minute(w.runtime());
           w.hold(t);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/stop.hpp"
 #include "dive/rules.hpp"
 #include "oxtox/exposure.hpp"
 #include "tissue/compartment_update.hpp"
@@ -212,6 +213,7 @@ void Walker::descend(double to) {
   }
   double at = from;
   while (at < to) {
+    stop_point();
     double leg = to;
     const bool change = travel_idx_ < travel_.size() && travel_[travel_idx_].depth < to;
     if (change) leg = std::max(at, travel_[travel_idx_].depth);

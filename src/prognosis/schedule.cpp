@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "prognosis/schedule_q.hpp"
+#include "base/stop.hpp"
 #include "prognosis/stepping.hpp"
 #include "prognosis/stepping_q.hpp"
 #include "tissue/kernel.hpp"
@@ -244,6 +245,7 @@ Schedule run_schedule(const ProfileState& st, const Policy& p) {
 
   int lead = 0;  // none yet
   for (int s = first;; s -= p.grid) {
+    stop_point();
     const Fractions f = p.gases(st, s);
     const double pamb = st.pamb(s);
     const double pin2 = tissue::inspired(f.fn2, pamb, st.RQ), pihe = tissue::inspired(f.fhe, pamb, st.RQ);

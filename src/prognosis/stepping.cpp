@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "prognosis/stepping_q.hpp"
+#include "base/stop.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp::prognosis {
@@ -15,6 +16,9 @@ namespace {
 
 // Runs of at most this many steps are walked one by one.
 constexpr long long kWalkRun = 8;
+// Steps walked one by one between two stop points, as a mask (2^16 - 1): a
+// few milliseconds of work.
+constexpr long long kStepsBetweenStopPoints = (1LL << 16) - 1;
 // Longest run tried in one jump.
 constexpr long long kMaxRun = 1LL << 61;
 // Below this the binade arithmetic of add_repeatedly is not used.
@@ -145,6 +149,7 @@ StepOutcome step_to_limit(const Compartment& c, quad target, double dt, long lon
   // Walks `steps` steps one by one; true when one meets the target.
   auto walk = [&](long long steps) {
     for (long long i = 0; i < steps; ++i) {
+      if ((i & kStepsBetweenStopPoints) == 0) stop_point();
       t += dt;
       ++n;
       const Evaluation e = evaluate(c, t, target_d, target);
@@ -161,6 +166,7 @@ StepOutcome step_to_limit(const Compartment& c, quad target, double dt, long lon
 
   long long run = 1;
   while (n < max_steps) {
+    stop_point();
     const long long len = std::min(run, max_steps - n);
     if (!skip_ahead) {
       walk(max_steps - n);

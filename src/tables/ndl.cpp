@@ -4,6 +4,7 @@
 
 #include "base/quad.hpp"
 #include "tables/ndl_q.hpp"
+#include "base/stop.hpp"
 #include "tissue/kernel.hpp"
 
 namespace kelp::tables {
@@ -98,8 +99,10 @@ std::vector<NdlEntry> ndl_table(ProfileState& st, const NdlPlan& plan) {
   const int n = nitrogen_only(plan.interval) ? kNitrogenTableDepths : kMixedTableDepths;
   std::vector<NdlEntry> out;
   double depth = kFirstTableDepth;
-  for (int j = 0; j < n; ++j, depth += kTableDepthStep)
+  for (int j = 0; j < n; ++j, depth += kTableDepthStep) {
+    stop_point();
     out.push_back({depth, limit_at(comps, inspired_at(st, plan, depth))});
+  }
   st.DEPTH = 0;
   return out;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/stop.hpp"
+
 namespace kelp::vpmb {
 
 namespace {
@@ -289,6 +291,7 @@ double hold_stop(const Model& md, Tissue& t, double& run, double stop, double d_
   md.stay(t, pamb, held, m);
   int slices = 0;
   while (ceiling(md, t, gd) > d_next) {
+    stop_point();
     if (++slices > kMaxStopSlices) {
       fail.why = "stop does not clear";
       return held;
@@ -318,6 +321,7 @@ void stop_loop(const AscentInput& in, Tissue& t, double d, double& run, double d
   double last = 0;
   bool first = true;
   for (;;) {
+    stop_point();
     const double minutes = (stop - d) / leg.rate;
     md.change(t, d + md.pbar, leg.rate, minutes, in.mixes[leg.mix]);
     run += minutes;
@@ -546,6 +550,7 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
   CompArray pvt_last{};
   double d_first = 0;
   for (;;) {
+    stop_point();
     ++out.passes;
     const double ca = ceiling(md, at_zone, g);
     double stop = ca <= 0 ? 0.0 : std::round(ca / leg1.step + 0.5) * leg1.step;

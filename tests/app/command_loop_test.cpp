@@ -68,6 +68,32 @@ TEST(CommandLoop, HelpHasTwoPagesWithAnEnterWait) {
   EXPECT_EQ(*(first + 27), "");  // the Enter typed (echoed)
   EXPECT_EQ(*(first + 28), " O2   = O2 half-time, 45 < 02 HT < 240 min (acc. NOAA)");
   EXPECT_EQ(*(first + 55), " !    = back to Windows (2nd. cmd. processor)");
+  // The one line after the specified pages: the words added since.
+  EXPECT_EQ(*(first + 56), " added: GAS, PLAN, CMP, VPM - type the word and ? for its usage (GAS ?)");
+  EXPECT_EQ(*(first + 57), " what next?");
+}
+
+TEST(CommandLoop, AddedWordsAnswerAQuestionMarkWithTheirUsage) {
+  struct {
+    const char* typed;
+    const char* first_line;  // of the usage
+  } cases[] = {
+      {"GAS ?", " GAS  = gases for PLAN and CMP beside the mix of M"},
+      {"gas?", " GAS  = gases for PLAN and CMP beside the mix of M"},
+      {"PLAN ?", " PLAN = dive plan with automatic gas switches"},
+      {"CMP ?", " CMP  = every schedule from the live state side by side (deeper than 4 m):"},
+      {"VPM ?", " VPM  = VPM-B deco prognosis from the live tensions and depth (deeper than 4 m),"},
+      {"vpm  ?", " VPM  = VPM-B deco prognosis from the live tensions and depth (deeper than 4 m),"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = run_script(std::string("c\n") + c.typed + "\nQ\n");
+    EXPECT_NE(out.find(" what next?" + std::string(c.typed) + "\n" + c.first_line + "\n"), std::string::npos)
+        << c.typed << "\n" << out;
+  }
+  // GAS answers ? at its own question too; a mixed-case word is no added word.
+  const std::string gas = run_script("c\nGAS\n?\n\nQ\n");
+  EXPECT_NE(gas.find("?\n GAS  = gases for PLAN and CMP beside the mix of M\n"), std::string::npos) << gas;
+  EXPECT_NE(run_script("c\nGas ?\nQ\n").find("    what???"), std::string::npos);
 }
 
 TEST(CommandLoop, StatusRightAfterStartUp) {

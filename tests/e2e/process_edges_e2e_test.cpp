@@ -1,7 +1,8 @@
 // The real program at the edges of its process: a keyboard with stdout on a
-// pipe (prompts still shown, notes on stderr), signals at a prompt and while
-// a plot window is open (terminal mode restored, closing protocol record,
-// status 128 + n), stdout closed early (no death by SIGPIPE, the protocol
+// pipe (prompts still shown, notes on stderr), signals at a prompt (terminal
+// mode restored, closing protocol record, status 128 + n; Ctrl-C at a
+// terminal only cancels, see prompt_e2e_test.cpp), Ctrl-C while a plot
+// window is open, stdout closed early (no death by SIGPIPE, the protocol
 // still closed), and no data directory without HOME.
 #include <gtest/gtest.h>
 
@@ -41,16 +42,18 @@ TEST(ProcessEdges, KeyboardWithStdoutOnAPipeShowsThePromptsAndNotesOnStderr) {
   TempHome home;
   PtyRun run({"--home", home.path().string()}, PtyRun::Stdout::Pipe);
   ASSERT_TRUE(run.started());
-  run.type("tee run\nM\n21\n35\nQ\n");
+  run.type("tee run\nM\n21\n35\nL\n1013\n1.013\nQ\n");
   EXPECT_EQ(run.finish(), 0) << run.err();
   const std::string& log = run.piped();
   EXPECT_NE(log.find("   Comment:  "), std::string::npos) << log;
-  EXPECT_EQ(occurrences(log, " what next?"), 2u) << log;
+  EXPECT_EQ(occurrences(log, " what next?"), 3u) << log;
   EXPECT_NE(log.find(" as decimal (eg.: 40 Vol.% O2 = 0.4) "), std::string::npos) << log;
   EXPECT_NE(log.find("See you later alligator"), std::string::npos);
-  // fO2 21 is read as 0.021: said on stderr, the text window unchanged.
-  EXPECT_NE(run.err().find("read as 0.021 - type 21. for 21\n"), std::string::npos) << run.err();
-  EXPECT_EQ(log.find("read as"), std::string::npos);
+  // With stdout on a pipe the run is read as a script reads it: fO2 21 is
+  // 0.021 at once, nothing to confirm; the refused air pressure is named on
+  // stderr, the text window unchanged.
+  EXPECT_EQ(run.err(), "air pressure 0.1013 bar is out of range above 0.4 up to 1.5; type 1.013 for 1.013 bar\n");
+  EXPECT_EQ(log.find("out of range"), std::string::npos);
 }
 
 TEST(ProcessEdges, PipedInputWritesNoNotes) {
@@ -65,8 +68,7 @@ TEST(ProcessEdges, SignalAtAPromptRestoresTheTerminalAndClosesTheProtocol) {
     PtyRun::Stdout out;
     const char* keys;  // typed, or nullptr: the signal is sent
     int signo;
-  } cases[] = {{PtyRun::Stdout::Terminal, "\x03", SIGINT},
-               {PtyRun::Stdout::Terminal, nullptr, SIGTERM},
+  } cases[] = {{PtyRun::Stdout::Terminal, nullptr, SIGTERM},
                {PtyRun::Stdout::Terminal, nullptr, SIGHUP},
                {PtyRun::Stdout::Pipe, "\x03", SIGINT}};
   for (const auto& c : cases) {
@@ -172,7 +174,7 @@ class VirtualDisplay {
 };
 
 #ifdef KELP_HAVE_SDL2
-TEST(ProcessEdges, CtrlCWhileAPlotWindowIsOpenRestoresTheTerminal) {
+TEST(ProcessEdges, CtrlCWhileAPlotWindowIsOpenCancelsThePlotAndRestoresTheTerminal) {
   VirtualDisplay x;
   if (x.name().empty()) GTEST_SKIP() << "Xvfb is not installed";
   TempHome home;
@@ -184,9 +186,12 @@ TEST(ProcessEdges, CtrlCWhileAPlotWindowIsOpenRestoresTheTerminal) {
   ASSERT_TRUE(run.wait_for("close the window")) << x.name() << "\n" << run.terminal() << run.err();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(canonical_with_echo(run.mode()));  // keys are seen one at a time now
+  // Ctrl-C typed at the terminal cancels the plot: back at the prompt with
+  // the keyboard as it was; the run then ends as usual.
   run.type("\x03");
-  const int status = run.finish();
-  EXPECT_EQ(status, 128 + SIGINT) << run.err();
+  ASSERT_TRUE(run.wait_for(" what next?", 3)) << run.terminal() << run.err();
+  run.type("Q\n");
+  EXPECT_EQ(run.finish(), 0) << run.err();
   EXPECT_TRUE(canonical_with_echo(run.mode()));
   EXPECT_EQ(last_record(home), kClosedAfterDive);
 }

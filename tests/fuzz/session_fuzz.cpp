@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -286,6 +287,18 @@ const std::vector<std::string>& command_words() {
   return words;
 }
 
+// Some sessions are typed at a terminal, with Ctrl-C here and there. Drawn
+// from a generator of their own, so that the lines of every session stay
+// those the grammar makes without it.
+void at_a_terminal(std::uint64_t seed, std::uint64_t index, const GrammarOptions& opt, FuzzCase& c) {
+  Rng t(~seed * 0x9E3779B97F4A7C15ULL ^ (index + 0x7E57AB1E5ULL) * 0x100000001B3ULL);
+  t.next();
+  c.terminal = t.chance(opt.terminal_percent);
+  if (!c.terminal) return;
+  for (int i = 0, n = t.range(0, 3); i < n; ++i)
+    c.lines.insert(c.lines.begin() + static_cast<std::ptrdiff_t>(t.below(c.lines.size() + 1)), "^C");
+}
+
 FuzzCase generate_case(std::uint64_t seed, std::uint64_t index, const GrammarOptions& opt) {
   Rng r(seed * 0x100000001B3ULL ^ (index + 0x51ED270B27ULL) * 0x9E3779B97F4A7C15ULL);
   r.next();
@@ -350,6 +363,7 @@ FuzzCase generate_case(std::uint64_t seed, std::uint64_t index, const GrammarOpt
     }
   }
   if (r.chance(50)) c.lines.push_back(r.chance(50) ? "Q" : "ex");
+  at_a_terminal(seed, index, opt, c);
   return c;
 }
 
@@ -373,20 +387,32 @@ const char* kind_name(Verdict::Kind k) {
 namespace {
 
 // The string console without echo (only what the program printed is
-// checked), reporting each line as it is read.
+// checked), reporting each line as it is read. At a terminal the notes are
+// made (and dropped) and the line "^C" is Ctrl-C.
 class WatchedConsole : public StringConsole {
  public:
-  WatchedConsole(const std::string& input, const LineHook& hook) : StringConsole(input, false), hook_(hook) {}
+  WatchedConsole(const std::string& input, const LineHook& hook, bool terminal)
+      : StringConsole(input, false), hook_(hook) {
+    typed_at_terminal = terminal;
+    notes = [](const std::string&) {};
+    if (terminal) take_cancel = [this] { return std::exchange(cancel_, false); };
+  }
 
  protected:
   std::optional<std::string> read_raw() override {
     if (hook_) hook_(read_++);
-    return StringConsole::read_raw();
+    std::optional<std::string> l = StringConsole::read_raw();
+    if (typed_at_terminal && l && *l == "^C") {
+      cancel_ = true;
+      return std::string();
+    }
+    return l;
   }
 
  private:
   const LineHook& hook_;
   std::size_t read_ = 0;
+  bool cancel_ = false;
 };
 
 std::string read_all(const fs::path& p) {
@@ -516,7 +542,7 @@ Verdict run_case(const FuzzCase& c, const fs::path& work_dir, const LineHook& on
   Verdict v;
   std::string printed;
   {
-    WatchedConsole con(c.input(), on_line);
+    WatchedConsole con(c.input(), on_line, c.terminal);
     Session s(con, home);
     if (!c.draw_plots) s.plot_modules.search_in({});
     s.shell = [](const std::string&) {};
@@ -594,6 +620,7 @@ std::string case_text(const FuzzCase& c, const std::string& header) {
   std::string t = "KELP fuzz case\n" + header;
   if (!t.empty() && t.back() != '\n') t += '\n';
   t += c.draw_plots ? "plots drawn\n" : "plots not drawn\n";
+  if (c.terminal) t += "typed at a terminal\n";
   for (const FuzzFile& f : c.files) t += "file " + f.path + " " + std::to_string(f.bytes.size()) + "\n" + f.bytes + "\n";
   const std::string in = c.input();
   t += "input " + std::to_string(in.size()) + "\n" + in;
@@ -611,6 +638,7 @@ std::optional<FuzzCase> parse_case(const std::string& text) {
     const bool is_file = head.rfind("file ", 0) == 0;
     const bool is_input = head.rfind("input ", 0) == 0;
     if (head == "plots not drawn") c.draw_plots = false;
+    if (head == "typed at a terminal") c.terminal = true;
     if (!is_file && !is_input) continue;  // a header line
     const std::size_t sp = head.rfind(' ');
     const std::size_t size = std::stoul(head.substr(sp + 1));

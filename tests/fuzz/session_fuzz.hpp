@@ -31,6 +31,10 @@ struct FuzzCase {
   // found and the plot commands say so in one line. Drawing costs as much as
   // the rest of a session, so only some sessions draw.
   bool draw_plots = true;
+  // The answers are typed by a person at a terminal: scaled answers wait for
+  // ENTER, command words typed as answers are named, and a line "^C" is
+  // Ctrl-C typed there (the question is cancelled).
+  bool terminal = false;
 
   std::string input() const;  // the lines, each ended by '\n'
 };
@@ -43,6 +47,7 @@ struct GrammarOptions {
   int min_commands = 5;
   int max_commands = 30;
   int plot_percent = 10;  // sessions that draw their plots
+  int terminal_percent = 25;  // sessions typed at a terminal, with a few Ctrl-C
 };
 
 // The command words the session grammar picks from: every spelling of every

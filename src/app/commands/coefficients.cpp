@@ -60,8 +60,10 @@ std::string file_problem(const std::filesystem::path& path, const CoefficientFil
 // The dialogue and the change of the matrix, shared by NC and HC.
 void select_matrix(Session& s, const MatrixDialogue& d) {
   const auto count = static_cast<long long>(d.gas.options.size());
+  const std::string range = "1 to " + std::to_string(count);
   const long long n = ask_int(s.con, selection_list(d), Answer::NextLine, d.answer_width,
-                              [count](long long v) { return v >= 1 && v <= count; });
+                              [count](long long v) { return v >= 1 && v <= count; },
+                              Field{"option", "", range.c_str(), "1", false, 0, "an option number"});
   s.con.line(" Option: " + I(n, d.echo_width) + "  set! ");
   const CoeffOption& opt = d.gas.options[static_cast<std::size_t>(n - 1)];
 
@@ -114,7 +116,8 @@ void cmd_temperature_adaption(Session& s) {
   }
   const long long stage =
       ask_int(s.con, std::string(" ") + "Input temperature adaption: 0 = normal" + " 1 = cool, 2 = cold ",
-              Answer::NextLine, 1, [](long long v) { return v >= 0 && v < kTemperatureStages; });
+              Answer::NextLine, 1, [](long long v) { return v >= 0 && v < kTemperatureStages; },
+              Field{"temperature adaption", "", "0, 1 or 2", "0", false, 0, "a stage"});
   apply_temperature_stage(s.st, static_cast<int>(stage));
 }
 
@@ -123,7 +126,8 @@ void cmd_shunt_correction(Session& s) {
   const double pct = ask_real(s.con, std::string(" ") + " Shunt Correction in PERCENT (>3.00, <7.00)?",
                               Answer::SameLine, 4, 2, [](double v) {
                                 return is_zero_q(v) || (ge_q(v, kShuntMin) && le_q(v, kShuntMax));
-                              });
+                              },
+                              Field{"shunt correction", "%", "0 (none) or 2 to 8", "5.", false, 0, "a percentage"});
   if (is_zero_q(pct)) {
     s.con.line(std::string(" ") + "Shunt NOT corrected!");
     s.con.line();

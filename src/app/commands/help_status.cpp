@@ -1,5 +1,10 @@
 #include "app/commands/help_status.hpp"
 
+#include <cctype>
+#include <string>
+
+#include "app/commands/plan.hpp"
+#include "app/commands/vpmb.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 
@@ -69,13 +74,56 @@ const char* const kHelpPage2[] = {
     " !    = back to Windows (2nd. cmd. processor)",
 };
 
+// The words this program adds to the command table, in the order the help
+// names them, each with the text "WORD ?" shows. A new command word gets a
+// row here, and with it a place in the help's last line.
+struct AddedWord {
+  const char* word;                // the upper-case spelling
+  const char* const* usage;        // lines, ended by nullptr
+};
+const AddedWord kAddedWords[] = {
+    {"GAS", kGasUsage},
+    {"PLAN", kPlanDialogueUsage},
+    {"CMP", kCompareUsage},
+    {"VPM", kVpmUsage},
+};
+
+std::string lower(std::string t) {
+  for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return t;
+}
+
 }  // namespace
+
+std::string added_words_line() {
+  std::string words;
+  for (const AddedWord& a : kAddedWords) words += std::string(words.empty() ? "" : ", ") + a.word;
+  return " added: " + words + " - type the word and ? for its usage (" + kAddedWords[0].word + " ?)";
+}
 
 void cmd_help(Session& s) {
   for (const char* l : kHelpPage1) s.con.line(l);
   s.con.line(kContinueLine);
   s.con.wait_enter();
   for (const char* l : kHelpPage2) s.con.line(l);
+  s.con.line(added_words_line());
+}
+
+bool show_usage(Session& s, const std::string& line) {
+  // The word from column 1, then blanks or none, then the question mark.
+  auto trimmed = [](std::string t) {
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  };
+  std::string word = trimmed(line);
+  if (word.size() < 2 || word.back() != '?') return false;
+  word = trimmed(word.substr(0, word.size() - 1));
+  for (const AddedWord& a : kAddedWords) {
+    if (word != a.word && word != lower(a.word)) continue;
+    for (const char* const* l = a.usage; *l != nullptr; ++l) s.con.line(*l);
+    return true;
+  }
+  return false;
 }
 
 void cmd_status(Session& s) {

@@ -20,7 +20,7 @@ constexpr const char* kPotTimeLabels[] = {" max. time [h] for - 2 % delta VC: ",
 double ask_target_po2(Console& c) {
   const double p = ask_real(c, std::string(" ") + " in [atm] !!! " + " ", Answer::SameLine, 5, 2, [](double v) {
     return is_zero_q(v) || (ge_q(v, oxtox::kMinTargetPo2) && le_q(v, oxtox::kMaxTargetPo2));
-  });
+  }, Field{"target pO2", "atm", "0 (default) or 0.5 to 6", "1.4", false, 0, "a pO2"});
   return is_zero_q(p) ? oxtox::kDefaultTargetPo2 : p;
 }
 

@@ -50,6 +50,25 @@ const char* const kPlanDialogueUsage[] = {
     nullptr,
 };
 
+const char* const kGasUsage[] = {
+    " GAS  = gases for PLAN and CMP beside the mix of M",
+    "   A    : add a gas: its role (B = bottom gas of a new PLAN dive, T = travel, D = deco),",
+    "          fO2 and fHe as decimals, and for travel and deco gases the switch depth",
+    "          (0 = the deepest 3 m stop within the MOD at pO2 1.6 bar, 1.4 bar for travel)",
+    "   R    : remove a gas by its number",
+    "   ENTER: back to the prompt;  ? : this text",
+    " The gases stay until CLR. GAS lists them each time.",
+    nullptr,
+};
+
+const char* const kCompareUsage[] = {
+    " CMP  = every schedule from the live state side by side (deeper than 4 m):",
+    "   standard, the five scenarios of S, GF, PMRC, ASY, OC, AD and TBM, VGM, numerical,",
+    "   the multi-gas plan of PLAN and VPM-B; first stop, stops, deepest and longest stop",
+    "   and TTS of each. Asks nothing; changes nothing.",
+    nullptr,
+};
+
 namespace {
 
 // Descent rate of a new dive when none is typed, m/min.
@@ -125,21 +144,27 @@ void add_gas(Session& s) {
     if (c == 'B') g.role = plan::GasRole::Bottom;
     else if (c == 'T') g.role = plan::GasRole::Travel;
     else if (c == 'D') g.role = plan::GasRole::Deco;
-    else continue;
+    else {
+      s.con.tell("gas role: B, T or D");
+      continue;
+    }
     break;
   }
   s.con.line(" Input of Oxygen-Fraction, fO2: ");
   const double fo2 = ask_real(s.con, " as decimal (eg.: 40 Vol.% O2 = 0.4) ", Answer::SameLine, 6, 3,
-                              [](double v) { return gt_q(v, 0.0Q) && le_q(v, 1.0Q); });
+                              [](double v) { return gt_q(v, 0.0Q) && le_q(v, 1.0Q); },
+                              Field{"fO2", "", "above 0 up to 1", ".21", true, 0, "an oxygen fraction"});
   s.con.line(" Input of Helium-Fraction, fHe: ");
   const double fhe = ask_real(s.con, " as decimal (eg.: 35 Vol.% HELIUM = 0.35) ", Answer::SameLine, 6, 3,
-                              [fo2](double v) { return ge_q(v, 0.0Q) && le_q(v, 1.0Q) && q(v) + q(fo2) <= 1.00001Q; });
+                              [fo2](double v) { return ge_q(v, 0.0Q) && le_q(v, 1.0Q) && q(v) + q(fo2) <= 1.00001Q; },
+                              Field{"fHe", "", "0 to 1, with fO2 + fHe at most 1", "0.", true, 0, "a helium fraction"});
   g.mix = plan::Mix::of(fo2, fhe);
   if (g.role != plan::GasRole::Bottom) {
     const double step = plan::plan_settings_from_state(s.st).stop_step;
     s.con.line(" Input of switch depth in [meter & cm] (m.cm): ");
     const double d = ask_real(s.con, " 0 = by the MOD rule (" + trimmed(F(default_depth(g, step), 6, 1)) + " m) ",
-                              Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q) && lt_q(v, kSwitchDepthBelow); });
+                              Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q) && lt_q(v, kSwitchDepthBelow); },
+                              Field{"switch depth", "m", "0 (MOD rule) to below 400", "0.", false, 0, "a depth"});
     if (d > 0) g.switch_depth = d;
   }
   // One bottom gas: a new one takes the place of the old.
@@ -152,7 +177,8 @@ void add_gas(Session& s) {
 void remove_gas(Session& s) {
   const long long n = static_cast<long long>(s.plan_gases.size());
   const long long k = ask_int(s.con, " Number of the gas to remove (0 = none): ", Answer::SameLine, 3,
-                              [n](long long v) { return v >= 0 && v <= n; });
+                              [n](long long v) { return v >= 0 && v <= n; },
+                              Field{"gas number", "", "0 to the last number listed", "0", false, 0, "a gas number"});
   if (k > 0) s.plan_gases.erase(s.plan_gases.begin() + (k - 1));
 }
 
@@ -177,6 +203,7 @@ plan::Model choose_model(Session& s) {
     if (c == '\0') return kModels[0].model;
     for (const ModelChoice& m : kModels)
       if (m.key == c) return m.model;
+    s.con.tell("decompression model: one of the letters listed, or ENTER");
   }
 }
 
@@ -190,6 +217,7 @@ double ask_descent_rate(Session& s) {
     if (trimmed(line).empty()) return kDefaultDescentRate;
     const std::optional<double> v = read_real(line, 5, 0);
     if (v && ge_q(*v, 0.0Q) && lt_q(*v, kDescentRateBelow)) return *v;
+    s.con.tell("descent rate: 0 to below 250 m/min, or ENTER for 20 m/min");
   }
 }
 
@@ -199,11 +227,14 @@ std::vector<plan::Level> ask_levels(Session& s) {
   for (int n = 1;; ++n) {
     const std::string head = X(1) + "level" + I(n, 3) + ": ";
     const double depth = ask_real(s.con, head + "Input of DEPTH in [meter & cm] (m.cm), 0 = end: ",
-                                  Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q); });
+                                  Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q); },
+                                  Field{"level depth", "m", "0 (end) or more", "0.", false, 0, "a depth"});
     if (depth == 0) return levels;
     const double after = levels.empty() ? 0 : levels.back().runtime;
     const double runtime = ask_real(s.con, head + "Input of RUN TIME at its end in minutes (min.): ",
-                                    Answer::SameLine, 7, 1, [after](double v) { return gt_q(v, q(after)); });
+                                    Answer::SameLine, 7, 1, [after](double v) { return gt_q(v, q(after)); },
+                                    Field{"run time", "min", "later than the level before", "", false, 0,
+                                          "a run time"});
     levels.push_back({depth, runtime});
   }
 }
@@ -278,8 +309,14 @@ void cmd_gas(Session& s) {
     s.con.prompt(" GAS: A = add, R = remove, ENTER = back: ");
     const char c = letter_of(s.con.read_line());
     if (c == '\0') return;
+    if (c == '?') {
+      for (const char* const* l = kGasUsage; *l != nullptr; ++l) s.con.line(*l);
+      continue;
+    }
     if (c == 'A') add_gas(s);
     else if (c == 'R' && !s.plan_gases.empty()) remove_gas(s);
+    else if (c == 'R') s.con.tell("GAS: no gas to remove");
+    else s.con.tell("GAS: A, R, ? or ENTER");
   }
 }
 
@@ -289,6 +326,7 @@ void cmd_plan(Session& s) {
     s.con.prompt(" PLAN: ENTER = continue this dive, N = new dive, ? = usage: ");
     c = letter_of(s.con.read_line());
     if (c == '\0' || c == 'N' || c == '?') break;
+    s.con.tell("PLAN: ENTER, N or ?");
   }
   if (c == '?') {
     for (const char* const* l = kPlanDialogueUsage; *l != nullptr; ++l) s.con.line(*l);

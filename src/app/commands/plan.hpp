@@ -18,8 +18,11 @@ void cmd_gas(Session& s);      // GAS
 void cmd_plan(Session& s);     // PLAN
 void cmd_compare(Session& s);  // CMP
 
-// The usage text PLAN prints for "?".
+// The usage texts: PLAN's for "?" at its question and "PLAN ?", GAS's for
+// "?" at its question and "GAS ?", CMP's for "CMP ?". Ended by nullptr.
 extern const char* const kPlanDialogueUsage[];
+extern const char* const kGasUsage[];
+extern const char* const kCompareUsage[];
 
 // The plan input PLAN and CMP build from the session: the GAS gases with the
 // breathing mix as bottom gas (continuing the live dive) or with the GAS

@@ -57,7 +57,7 @@ void run_comex(Session& s, const ComexProcedure& p) {
   const std::string prompt = X(1) + p.prompt_head + " " + p.prompt_range;
   double lambda = ask_real(c, prompt, Answer::SameLine, p.lambda_width, 2, [&p](double v) {
     return is_zero_q(v) || (!gt_q(v, p.lambda_max) && !lt_q(v, p.lambda_min));
-  });
+  }, Field{"lambda", "", "0 (default) or the range shown", "97.", false, 0, "a lambda"});
   if (is_zero_q(lambda)) lambda = kComexDefaultLambda;
 
   const double t = s.st.DIVETIME, d = s.st.MAXDEPTH;
@@ -88,7 +88,8 @@ void cmd_rgbm_simulator(Session& s) {
   const int n = static_cast<int>(ask_int(c, std::string(" ") + "as a simple integer: N = 1 ... 12 ",
                                          Answer::NextLine, 2, [](long long v) {
                                            return v >= kRgbmFirstDive && v <= kRgbmLastDive;
-                                         }));
+                                         },
+                                         Field{"dive number", "", "1 to 12", "1", false, 0, "a dive number"}));
   const RgbmMatrix m = rgbm_matrix(s.st.MAXDEPTH, n);
   c.line(X(1) + " dive number (#): " + I(n, 2) + " reduction factor CHI 3 = " + F(m.chi3, 5, 3) + "   ");
   c.line(X(1) + " Matrix of the bubble factors (GF)" + " = CHI1*CHI2*CHI3: ");

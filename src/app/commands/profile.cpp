@@ -18,17 +18,28 @@ namespace {
 
 const char* const kSeparator = " - - - - - - - - - - - - - - - - - - - - - - - -";
 
+// The fields of the step prompts, in the words of the notes (any number is
+// taken; the steps judge the depths themselves).
+const Field kBottomDepth{"bottom depth", "m", "", "", false, 0, "a depth"};
+const Field kDiveTime{"dive time", "min", "", "", false, 0, "a dive time"};
+const Field kStage{"deco stage", "m", "", "", false, 0, "a stage depth"};
+const Field kTarget{"target deco stage", "m", "", "", false, 0, "a target stage"};
+const Field kStopTime{"stop time", "min", "", "", false, 0, "a stop time"};
+const Field kRepetitiveDepth{"depth of the repetitive dive", "m", "", "", false, 0, "a depth"};
+
 // Depth and time of the step; a new dive starts when none is under way.
 void dive_input(Session& s) {
   ProfileState& st = s.st;
-  ask_real(s.con, " Input of BOTTOM DEPTH in [meter & cm] (m.cm): ", Answer::SameLine, 5, 1, st.DEPTH);
+  ask_real(s.con, " Input of BOTTOM DEPTH in [meter & cm] (m.cm): ", Answer::SameLine, 5, 1, st.DEPTH, {},
+          kBottomDepth);
   if (st.MAXDEPTH == 0) {
     st.MAXDEPTH = st.DEPTH;
     st.DIVETIME = 0;
   } else if (st.DEPTH > st.MAXDEPTH) {
     st.MAXDEPTH = st.DEPTH;
   }
-  ask_real(s.con, " Input of DIVE TIME in minutes (min.): ", Answer::SameLine, 7, 1, st.SEGTIME);
+  ask_real(s.con, " Input of DIVE TIME in minutes (min.): ", Answer::SameLine, 7, 1, st.SEGTIME, {},
+          kDiveTime);
   st.DIVETIME += st.SEGTIME;
   // The record sees the new depth and time with the tensions of the last step.
   protocol_notify(s, 'D');
@@ -78,7 +89,7 @@ void cmd_ascent(Session& s) {
   Console& c = s.con;
   const tissue::AscentProposals p = tissue::ascent_proposals(st);
   print_proposals(c, p);
-  const double stage = ask_real(c, " Input of deco stage in meter & cm (m.cm): ", Answer::SameLine, 4, 1);
+  const double stage = ask_real(c, " Input of deco stage in meter & cm (m.cm): ", Answer::SameLine, 4, 1, {}, kStage);
   switch (tissue::check_stage(st, stage, p.ceilmax)) {
     case tissue::StageCheck::NotShallower:
       c.line(" stage too close to surface, use \"D\" to descent!!");
@@ -109,7 +120,7 @@ void cmd_stop(Session& s) {
   ProfileState& st = s.st;
   Console& c = s.con;
   const double target = ask_real(c, " Input of target deco stage [meter & centimeter]:  (m.cm): ",
-                                 Answer::SameLine, 4, 1);
+                                 Answer::SameLine, 4, 1, {}, kTarget);
   if (target > st.DEPTH) {
     c.line("  take target deco stage lower!");
     return;
@@ -128,7 +139,7 @@ void cmd_stop(Session& s) {
     c.line(" Error: deco stage too close to surface!");
     return;
   }
-  ask_real(c, " deco stop: how long? (min): ", Answer::SameLine, 4, 0, st.SEGTIME);
+  ask_real(c, " deco stop: how long? (min): ", Answer::SameLine, 4, 0, st.SEGTIME, {}, kStopTime);
   if (st.SEGTIME == 0) return;
   st.DIVETIME += st.SEGTIME;
   protocol_notify(s, 'E');
@@ -160,7 +171,8 @@ void cmd_repetitive_ndl(Session& s) {
     c.line(" at first: complete ascent! ");
     return;
   }
-  ask_real(c, " Input depth of repetitive dive (m.cm): ", Answer::SameLine, 4, 1, st.DEPTH);
+  ask_real(c, " Input depth of repetitive dive (m.cm): ", Answer::SameLine, 4, 1, st.DEPTH, {},
+          kRepetitiveDepth);
   if (lt_q(st.DEPTH, q(tissue::kUnlimitedBelow))) {
     st.DEPTH = 0;
     c.line(" NDL: unlimited!");

@@ -176,7 +176,8 @@ bool tunnel_factor_ok(double v) { return ge_q(v, kTunnelFactorMin) && le_q(v, kT
 
 double ask_tunnel_factor(Console& con, const char* heading, const char* range) {
   con.line(heading);
-  return ask_real(con, range, Answer::NextLine, 3, 1, tunnel_factor_ok);
+  return ask_real(con, range, Answer::NextLine, 3, 1, tunnel_factor_ok,
+                  Field{"tunnel-work factor", "", "1.1 to 3.0", "1.1", false, 0, "a factor"});
 }
 
 }  // namespace
@@ -195,7 +196,8 @@ void numerical_prognosis(Session& s) {
   // 0 (or an empty line) takes the default; a step that cannot move the clock
   // over the whole schedule or resolve a stop is asked again, like a negative one.
   double dt = ask_real(s.con, X(1) + " step size (default = 0.01)? ", Answer::SameLine, 8, 6,
-                       [](double v) { return v == 0 || numerical_step_usable(v); });
+                       [](double v) { return v == 0 || numerical_step_usable(v); },
+                       Field{"step size", "min", "0 (default) or 0.000001 to 1", "0.01", false, 0, "a step size"});
   if (dt == 0) dt = kDefaultStep;
   const Schedule sc = run(s, numerical_policy(s.st, dt));
   for (const Stop& stop : sc.stops)

@@ -20,11 +20,16 @@ constexpr risk::ScreenLine kSeparator = risk::kSeparatorLine;
 
 }  // namespace
 
+namespace {
+// The prognosed TTS the risk screens ask for.
+const Field kTts{"TTS", "min", "0 or more", "30.", false, 0, "a TTS"};
+}  // namespace
+
 void cmd_pdcs(Session& s) {
   Console& c = s.con;
   // F7.2 on the next line; a negative time asks again.
   const double tts = ask_real(c, std::string(" ") + "Input of the prognosed TTS (for methods IVa " + " and IVb) in min: ",
-                              Answer::NextLine, 7, 2, [](double v) { return ge_q(v, 0); });
+                              Answer::NextLine, 7, 2, [](double v) { return ge_q(v, 0); }, kTts);
   const risk::PdcsEstimates r = risk::pdcs_estimates(risk::square_profile(s.st), s.st.AR, tts);
   const risk::ScreenLine screen[] = {
       {" Method I:   Southerland 1992,             " " P(DCS) = ", r.m1},
@@ -113,7 +118,7 @@ void cmd_deco_stress(Session& s) {
   c.line(std::string(" ") + " planned time-to-surface (TTS)?");
   // F5.1; a negative time asks again.
   const double tts = ask_real(c, std::string(" ") + " in minutes (min.)! " + " ", Answer::SameLine, 5, 1,
-                              [](double v) { return ge_q(v, 0); });
+                              [](double v) { return ge_q(v, 0); }, kTts);
   const risk::DecoStress d = risk::deco_stress(st, tts);
   c.line(std::string(" ") + "  max. depth / ascent rate + sum of all stop" + " times: " + F(d.tat, 6, 2));
   c.line("   PrT value, all segments:   " + F(st.PRT, 5, 2));

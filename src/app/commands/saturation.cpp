@@ -155,8 +155,12 @@ void run_excursion(Session& s) {
   double target = 0;
   for (;;) {
     c.prompt(X(1) + " upward excursion to? (depth in feet): ");
-    const std::optional<double> e = read_real(c.read_line(), 3, 0);
-    if (!e) continue;
+    const std::string line = c.read_line();
+    const std::optional<double> e = read_real(line, 3, 0);
+    if (!e) {
+      c.tell("upward excursion depth: \"" + line.substr(0, 24) + "\" is not a number of feet");
+      continue;
+    }
     target = *e;
     if (ge_q(target, q(*lim.shallowest))) break;
     c.line(X(1) + " Depth for upward excursion to SHALLOW!");

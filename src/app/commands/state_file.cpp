@@ -33,15 +33,25 @@ void cmd_state_file(Session& s) {
     if (!write && !read) return;
     // A name that would leave or hide in the data directory is refused like
     // a file that cannot be opened.
-    if (!state_file_name_allowed(typed)) continue;
+    if (!state_file_name_allowed(typed)) {
+      c.tell("state file name \"" + typed.substr(0, 24) +
+             "\" is refused: no path, no leading dot, no control characters");
+      continue;
+    }
     const std::filesystem::path path = s.prot_dir() / state_file_name(typed);
     // Nor may it name the running protocol (PROTOCOL, PROTOCOL.TXT: eight
     // characters count), which is only ever appended to.
-    if (names_the_protocol(s, path)) continue;
+    if (names_the_protocol(s, path)) {
+      c.tell("state file " + path.string() + " is the running protocol: another name, please");
+      continue;
+    }
     if (write) {
       // Saved, or one line why not; a file saved earlier under the name stays as it was.
       const StateFileWrite w = write_state_file(path, s.st);
-      if (w.status == StateFileWrite::Status::CannotOpen) continue;
+      if (w.status == StateFileWrite::Status::CannotOpen) {
+        c.tell("cannot open " + path.string() + " for writing: another name, please");
+        continue;
+      }
       if (w.status == StateFileWrite::Status::Unreadable)
         c.line(" cannot save \"" + path.string() + "\": line " + std::to_string(w.line) +
                " would not read back; nothing saved");
@@ -50,10 +60,16 @@ void cmd_state_file(Session& s) {
       return;
     }
     const std::optional<std::string> text = read_state_file_creating(path);
-    if (!text) continue;
+    if (!text) {
+      c.tell("cannot open " + path.string() + " for reading: another name, please");
+      continue;
+    }
     ProfileState copy = s.st;
     const StateFileRead r = read_state_text(*text, copy);
-    if (r.status == StateFileRead::Status::Empty) continue;
+    if (r.status == StateFileRead::Status::Empty) {
+      c.tell("state file " + path.string() + " is empty: another name, please");
+      continue;
+    }
     if (r.status == StateFileRead::Status::Bad) {
       c.line(" cannot load \"" + path.string() + "\": line " + std::to_string(r.line) +
              " is missing or unreadable; the state is unchanged");

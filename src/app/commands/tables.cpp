@@ -42,7 +42,7 @@ constexpr TwoPass kRl{" planned SI in min? ", " NDL table, symmetrical for compa
 double ask_shunt_gain(Console& c) {
   const double gain = ask_real(c, " GAIN Factor (>1.001, <1.25)=?", Answer::SameLine, 5, 3, [](double v) {
     return is_zero_q(v) || (ge_q(v, tables::kMinShuntGain) && le_q(v, tables::kMaxShuntGain));
-  });
+  }, Field{"GAIN factor", "", "0 (default) or 1.0 to 1.5", "1.1", false, 0, "a GAIN factor"});
   return is_zero_q(gain) ? tables::kDefaultShuntGain : gain;
 }
 

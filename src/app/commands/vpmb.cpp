@@ -7,6 +7,14 @@
 
 namespace kelp {
 
+const char* const kVpmUsage[] = {
+    " VPM  = VPM-B deco prognosis from the live tensions and depth (deeper than 4 m),",
+    "   conservatism +0, with the crushing pressures of the dive walked with D so far,",
+    "   on the mix of M at the ascent rate AR, 3 m stops and the last stop LS.",
+    "   Prints the stops, run times and TTS. Asks nothing; changes nothing.",
+    nullptr,
+};
+
 namespace {
 // The prompt's VPM-B plans at conservatism +0.
 constexpr int kPromptConservatism = 0;

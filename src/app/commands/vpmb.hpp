@@ -9,6 +9,8 @@ namespace kelp {
 
 // VPM: stops and TTS of the VPM-B schedule at conservatism +0.
 void cmd_vpm(Session& s);
+// Its usage, for "VPM ?" (lines ended by nullptr).
+extern const char* const kVpmUsage[];
 
 // Called by D after its input, before the compartments change: `from` is the
 // depth before the step, `new_dive` whether the step started a dive.
