@@ -1,0 +1,206 @@
+// The replay of a recorded profile: the closed loop's inspired pressures, the
+// gradient percent (GF99) and surface GF against a hand calculation, time
+// above the ceiling, the gradient-factor line, cutting a dive short, and the
+// time 7,200 one-second samples take.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "replay/replay.hpp"
+#include "tissue/loop.hpp"
+
+namespace kelp {
+namespace {
+
+using replay::RecordedDive;
+using replay::Sample;
+
+TEST(Loop, InspiredPressuresOnTheLoop) {
+  // Alveolar pressure at RQ 1: ambient - 0.063 bar.
+  struct {
+    const char* what;
+    double setpoint, pamb, fo2, fhe;
+    double po2, n2, he;
+  } cases[] = {
+      // 50 m-ish: setpoint held; the rest 6.0 - 0.063 - 1.3 = 4.637 split 44 : 35.
+      {"setpoint held", 1.3, 6.0, 0.21, 0.35, 1.3, 4.637 * 0.44 / 0.79, 4.637 * 0.35 / 0.79},
+      // At the surface the loop cannot hold 1.3 bar: all of the 0.950 bar is oxygen.
+      {"above the alveolar pressure", 1.3, 1.013, 0.21, 0.35, 0.950, 0, 0},
+      // Setpoint 0.7 at 6 bar on an air diluent: the diluent alone gives 0.21 * 5.937.
+      {"below the diluent", 0.7, 6.0, 0.21, 0.0, 0.21 * 5.937, 0.79 * 5.937, 0},
+      // An oxygen diluent leaves no inert gas.
+      {"oxygen diluent", 1.0, 2.0, 1.0, 0.0, 1.937, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tissue::LoopInspired l = tissue::loop_inspired(c.setpoint, c.pamb, c.fo2, c.fhe, 1.0);
+    EXPECT_NEAR(l.po2, c.po2, 1e-12);
+    EXPECT_NEAR(l.inert.n2, c.n2, 1e-12);
+    EXPECT_NEAR(l.inert.he, c.he, 1e-12);
+  }
+}
+
+constexpr double kRho = 1030, kPair = 1.013;
+
+ProfileState environment() {
+  ProfileState st;
+  program_start(st);
+  st.RHO = kRho;
+  st.PAIR = kPair;
+  return st;
+}
+
+RecordedDive dive_of(std::vector<std::pair<double, double>> points, plan::Mix mix = plan::Mix::of(0.21, 0)) {
+  RecordedDive d;
+  d.name = "test";
+  d.gases = {mix};
+  for (const auto& [t, z] : points) d.samples.push_back({t, z, 0, 0});
+  return d;
+}
+
+TEST(Replay, Gf99AndSurfaceGfAgainstAHandCalculation) {
+  // 20 min at 30 m (reached at once), 3 min up to 3 m, 1 min on to the
+  // surface, air, every compartment starting at 0.75 bar N2 and no He.
+  ProfileState w = environment();
+  replay::rest(w);
+  for (int i = 0; i < kCompartments; ++i) {
+    w.PN2[i] = 0.75;
+    w.PHE[i] = 0;
+  }
+  const ProfileState start = w;
+  const RecordedDive d = dive_of({{0, 30}, {1200, 30}, {1380, 3}, {1440, 0}});
+  const replay::DiveAnalysis a = replay::analyse_dive(w, d, {});
+
+  // The hand calculation, compartment by compartment.
+  const double bpm = kRho * 9.80665 / 100000;
+  auto pamb = [&](double z) { return bpm * z + kPair; };
+  auto pi = [&](double z) { return 0.79 * (pamb(z) - 0.063); };
+  auto haldane = [](double p, double pin, double k, double t) { return pin + (p - pin) * std::exp(-k * t); };
+  auto schreiner = [](double p, double pi0, double r, double k, double t) {
+    return pi0 + r * (t - (1 - std::exp(-k * t)) / k) + (p - pi0) * std::exp(-k * t);
+  };
+  double best_gf99 = -1e9, best_surface = -1e9;
+  int lead = 0, surface_lead = 0;
+  for (int i = 0; i < kCompartments; ++i) {
+    const double k = start.KN2[i], a_ = start.AN2[i], b = start.BN2[i];
+    const double p1 = haldane(0.75, pi(30), k, 20);
+    const double p2 = schreiner(p1, pi(30), (pi(3) - pi(30)) / 3, k, 3);
+    const double p3 = schreiner(p2, pi(3), (pi(0) - pi(3)) / 1, k, 1);
+    // GF99 at 3 m: (P - Pamb) / (M(Pamb) - Pamb), M = Pamb / b + a.
+    const double gf99 = (p2 - pamb(3)) / (pamb(3) / b + a_ - pamb(3)) * 100;
+    const double sgf = (p3 - kPair) / (kPair / b + a_ - kPair) * 100;
+    if (gf99 > best_gf99) best_gf99 = gf99, lead = i + 1;
+    if (sgf > best_surface) best_surface = sgf, surface_lead = i + 1;
+  }
+  ASSERT_EQ(a.samples.size(), 4u);
+  EXPECT_EQ(a.samples[2].leading, lead);
+  EXPECT_NEAR(a.samples[2].gf99_percent, best_gf99, 1e-9);
+  EXPECT_EQ(a.surface_gf_compartment, surface_lead);
+  EXPECT_NEAR(a.surface_gf_percent, best_surface, 1e-9);
+  // The figures themselves (worked out above for this profile).
+  EXPECT_GT(best_gf99, 50);
+  EXPECT_GT(best_surface, best_gf99);
+  EXPECT_DOUBLE_EQ(a.max_depth_m, 30);
+  EXPECT_DOUBLE_EQ(a.duration_min, 24);
+}
+
+TEST(Replay, TimeAboveTheCeiling) {
+  struct {
+    const char* what;
+    std::vector<std::pair<double, double>> points;
+    double gf_lo, gf_hi;
+    bool broken;
+  } cases[] = {
+      {"40 m for 30 min, straight up", {{0, 0}, {120, 40}, {1800, 40}, {1920, 0}}, 1, 1, true},
+      {"18 m for 30 min, slowly up", {{0, 0}, {60, 18}, {1800, 18}, {1920, 0}}, 1, 1, false},
+      {"30 m for 15 min, up in 3.5 min", {{0, 0}, {90, 30}, {900, 30}, {1110, 0}}, 1, 1, false},
+      {"the same at GF 30/70", {{0, 0}, {90, 30}, {900, 30}, {1110, 0}}, 0.3, 0.7, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProfileState w = environment();
+    replay::rest(w);
+    replay::Settings s;
+    s.gf_lo = c.gf_lo;
+    s.gf_hi = c.gf_hi;
+    const replay::DiveAnalysis a = replay::analyse_dive(w, dive_of(c.points), s);
+    EXPECT_EQ(!a.violations.empty(), c.broken) << a.surface_gf_percent << " " << a.max_gf99_percent;
+    for (const replay::CeilingViolation& v : a.violations) {
+      EXPECT_LT(v.start_min, v.end_min);
+      EXPECT_GT(v.max_excess_m, 0);
+    }
+    // Every sample above its ceiling lies in an interval.
+    for (const replay::SampleResult& r : a.samples) {
+      if (r.ceiling_m > r.depth_m) {
+        EXPECT_TRUE(std::any_of(a.violations.begin(), a.violations.end(),
+                                [&](const replay::CeilingViolation& v) { return r.time_min >= v.start_min && r.time_min <= v.end_min; }));
+      }
+    }
+  }
+}
+
+TEST(Replay, StraightUpBreaksTheCeilingOnTheWayToTheSurface) {
+  ProfileState w = environment();
+  replay::rest(w);
+  const replay::DiveAnalysis a = replay::analyse_dive(w, dive_of({{0, 0}, {120, 40}, {1800, 40}, {1920, 0}}), {});
+  ASSERT_EQ(a.violations.size(), 1u);
+  // The last sample, at the surface, is above a ceiling below it.
+  EXPECT_DOUBLE_EQ(a.violations[0].end_min, 32);
+  EXPECT_DOUBLE_EQ(a.violations[0].max_excess_m, a.samples.back().ceiling_m);
+  EXPECT_GT(a.surface_gf_percent, 100);
+}
+
+TEST(Replay, CutAtATimeInterpolatesTheDepth) {
+  const RecordedDive d = dive_of({{0, 0}, {120, 40}, {1800, 40}, {1920, 0}});
+  const RecordedDive c = replay::cut_at(d, 1860);
+  ASSERT_EQ(c.samples.size(), 4u);
+  EXPECT_DOUBLE_EQ(c.samples.back().time_s, 1860);
+  EXPECT_DOUBLE_EQ(c.samples.back().depth_m, 20);
+  EXPECT_EQ(replay::cut_at(d, 5000).samples.size(), 4u);
+}
+
+TEST(Replay, ValidateNamesTheSample) {
+  RecordedDive d = dive_of({{0, 0}, {60, 10}, {50, 10}});
+  std::size_t where = 0;
+  EXPECT_EQ(replay::validate(d, where), "the time goes backwards");
+  EXPECT_EQ(where, 2u);
+  d = dive_of({{0, 0}, {60, std::nan("")}});
+  EXPECT_EQ(replay::validate(d, where), "the depth is not a number");
+  EXPECT_EQ(where, 1u);
+  d.samples.clear();
+  EXPECT_EQ(replay::validate(d, where), "the dive has no samples");
+}
+
+TEST(Replay, TwoHoursOfOneSecondSamplesInUnder20Ms) {
+  // 2 h, 1-second samples: down to 45 m, a multilevel wander, stops up.
+  RecordedDive d;
+  d.name = "long";
+  d.gases = {plan::Mix::of(0.21, 0.35), plan::Mix::of(0.5, 0)};
+  for (int t = 0; t <= 7200; ++t) {
+    double z = t < 150 ? t * 0.3 : t < 3600 ? 40 + 5 * std::sin(t / 300.0) : std::max(0.0, 45 - (t - 3600) * 0.0125);
+    d.samples.push_back({static_cast<double>(t), z, z < 21 && t > 3600 ? 1 : 0, 0});
+  }
+  ProfileState env = environment();
+  replay::Settings gf;
+  gf.gf_lo = 0.3;
+  gf.gf_hi = 0.8;
+  std::vector<double> ms;
+  for (int run = 0; run < 7; ++run) {
+    ProfileState w = env;
+    replay::rest(w);
+    const auto t0 = std::chrono::steady_clock::now();
+    const replay::DiveAnalysis a = replay::analyse_dive(w, d, gf);
+    const auto t1 = std::chrono::steady_clock::now();
+    ASSERT_EQ(a.samples.size(), 7201u);
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  RecordProperty("median_ms", std::to_string(ms[ms.size() / 2]));
+  EXPECT_LT(ms[ms.size() / 2], 20.0) << "median of 7 runs";
+}
+
+}  // namespace
+}  // namespace kelp
