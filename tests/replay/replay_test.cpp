@@ -199,7 +199,11 @@ TEST(Replay, TwoHoursOfOneSecondSamplesInUnder20Ms) {
   }
   std::sort(ms.begin(), ms.end());
   RecordProperty("median_ms", std::to_string(ms[ms.size() / 2]));
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+  GTEST_SKIP() << "timed in optimised builds only; median here " << ms[ms.size() / 2] << " ms";
+#else
   EXPECT_LT(ms[ms.size() / 2], 20.0) << "median of 7 runs";
+#endif
 }
 
 }  // namespace
