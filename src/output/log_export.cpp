@@ -92,7 +92,7 @@ std::vector<std::string> log_table_lines(const std::vector<DiveAnalysis>& dives,
     }
     out.push_back(" GF99 highest" + F(d.max_gf99_percent, 6, 1) + " % at" + F(d.max_gf99_at_min, 7, 1) + " min (compartment" +
                   I(d.max_gf99_compartment, 3) + ")");
-    out.push_back(" surface GF" + F(d.surface_gf_percent, 6, 1) + " % on leaving the water (compartment" + I(d.surface_gf_compartment, 3) + ")");
+    out.push_back(" surface GF" + F(d.surface_gf_percent, 6, 1) + " % on leaving the water at" + F(d.surfaced_at_min, 7, 1) + " min (compartment" + I(d.surface_gf_compartment, 3) + ")");
     out.push_back(" CNS" + F(d.cns_percent, 6, 1) + " %   OTU" + F(d.otu, 6, 1));
     out.push_back(" desaturation" + F(d.desaturation_min, 8, 1) + " min   time to fly" + F(d.time_to_fly_min, 8, 1) + " min");
     if (!d.risk) {
@@ -134,7 +134,7 @@ std::string log_json(const std::vector<DiveAnalysis>& dives, const replay::Setti
            ", \"surface_interval_min\": " + (d.surface_interval ? num(*d.surface_interval) : "null") + ",\n    \"max_gf99_percent\": " +
            num(d.max_gf99_percent) + ", \"max_gf99_at_min\": " + num(d.max_gf99_at_min) + ", \"max_gf99_compartment\": " +
            std::to_string(d.max_gf99_compartment) + ", \"surface_gf_percent\": " + num(d.surface_gf_percent) +
-           ", \"surface_gf_compartment\": " + std::to_string(d.surface_gf_compartment) + ", \"cns_percent\": " + num(d.cns_percent) +
+           ", \"surface_gf_compartment\": " + std::to_string(d.surface_gf_compartment) + ", \"surfaced_at_min\": " + num(d.surfaced_at_min) + ", \"cns_percent\": " + num(d.cns_percent) +
            ", \"otu\": " + num(d.otu) + ", \"desaturation_min\": " + num(d.desaturation_min) + ", \"time_to_fly_min\": " +
            num(d.time_to_fly_min) + ",\n    \"time_above_ceiling_min\": " + num(d.time_above_ceiling_min) + ", \"ceiling_violations\": [";
     for (std::size_t i = 0; i < d.violations.size(); ++i) {

@@ -316,16 +316,32 @@ DiveAnalysis analyse_dive(ProfileState& w, const RecordedDive& dive, const Setti
   a.cns_percent = w.CNS;
   a.otu = w.OTU;
 
-  // Surface gradient: the gradient percent against the surface pressure.
-  double sgf = -1;
-  for (int i = 0; i < kCompartments; ++i) {
-    const double g = Walker::gradient_percent(w.PSUM[i], w.AMIX[i], w.BMIX[i], w.PAIR);
-    if (g > sgf) {
-      sgf = g;
-      a.surface_gf_compartment = i + 1;
+  // Surface gradient: the gradient percent against the surface pressure on
+  // leaving the water, the first sample at 0 m after the deepest point (its
+  // GF99 is that figure); a dive whose record ends below the surface is
+  // taken at its last sample.
+  std::size_t surfaced = sm.size();
+  for (std::size_t k = deepest; k < sm.size(); ++k)
+    if (sm[k].depth_m <= 0) {
+      surfaced = k;
+      break;
     }
+  if (surfaced < sm.size()) {
+    a.surface_gf_percent = a.samples[surfaced].gf99_percent;
+    a.surface_gf_compartment = a.samples[surfaced].leading;
+    a.surfaced_at_min = a.samples[surfaced].time_min;
+  } else {
+    double sgf = -1;
+    for (int i = 0; i < kCompartments; ++i) {
+      const double g = Walker::gradient_percent(w.PSUM[i], w.AMIX[i], w.BMIX[i], w.PAIR);
+      if (g > sgf) {
+        sgf = g;
+        a.surface_gf_compartment = i + 1;
+      }
+    }
+    a.surface_gf_percent = std::max(0.0, sgf);
+    a.surfaced_at_min = last.time_s / kSecondsPerMinute;
   }
-  a.surface_gf_percent = std::max(0.0, sgf);
 
   // Desaturation and time to fly at the surface on air, as O computes them.
   {

@@ -75,8 +75,11 @@ struct DiveAnalysis {
   double max_gf99_percent = 0;
   double max_gf99_at_min = 0;
   int max_gf99_compartment = 0;
-  double surface_gf_percent = 0;  // at the last sample, against the surface pressure
+  // Against the surface pressure on leaving the water: at the first sample at
+  // 0 m after the deepest point, else at the last sample.
+  double surface_gf_percent = 0;
   int surface_gf_compartment = 0;
+  double surfaced_at_min = 0;
   double cns_percent = 0;
   double otu = 0;
   double desaturation_min = 0;    // the longest compartment, as O computes it

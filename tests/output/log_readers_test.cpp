@@ -166,5 +166,41 @@ TEST(LogReaders, AGasChangeBetweenSamplesGetsASampleOfItsOwn) {
   EXPECT_EQ(r.log.dives[0].gases[1].name(), "EAN50");
 }
 
+TEST(LogReaders, BailoutAndOlderGasChanges) {
+  // UDDF: on the loop at 1.2 bar, then a bailout to open circuit on EAN50.
+  const std::string uddf =
+      "<uddf><gasdefinitions><mix id='dil'><o2>0.21</o2><he>0.35</he></mix><mix id='b'><o2>0.5</o2></mix></gasdefinitions>\n"
+      "<profiledata><repetitiongroup><dive>\n<samples>\n"
+      "<waypoint><divetime>0</divetime><depth>0</depth><divemode type='closedcircuit'/><setpo2>120000</setpo2></waypoint>\n"
+      "<waypoint><divetime>600</divetime><depth>30</depth></waypoint>\n"
+      "<waypoint><divetime>900</divetime><depth>21</depth><divemode type='opencircuit'/><switchmix ref='b'/></waypoint>\n"
+      "<waypoint><divetime>1200</divetime><depth>0</depth></waypoint>\n"
+      "</samples></dive></repetitiongroup></profiledata></uddf>\n";
+  const LogRead u = read_log_text(uddf, "bailout.uddf");
+  ASSERT_EQ(u.error, "");
+  const auto& s = u.log.dives[0].samples;
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_DOUBLE_EQ(s[1].setpoint, 1.2);
+  EXPECT_EQ(s[1].gas, 0);
+  EXPECT_DOUBLE_EQ(s[2].setpoint, 0);
+  EXPECT_EQ(s[2].gas, 1);
+  EXPECT_EQ(u.log.dives[0].name, "1");
+  // The logbook's older gas change: value = O2 % + 65536 x He %.
+  const std::string xml =
+      "<divelog><dives><dive number='2'>\n<cylinder o2='18.0%' he='45.0%' />\n"
+      "<sample time='0:00 min' depth='0.0 m' />\n<sample time='20:00 min' depth='60.0 m' />\n"
+      "<event time='20:00 min' name='gaschange' value='50' />\n<sample time='25:00 min' depth='21.0 m' />\n"
+      "<event time='25:00 min' name='gaschange' value='2949141' />\n<sample time='30:00 min' depth='0.0 m' />\n"
+      "</dive></dives></divelog>\n";
+  const LogRead x = read_log_text(xml, "old.xml");
+  ASSERT_EQ(x.error, "");
+  const auto& d = x.log.dives[0];
+  ASSERT_EQ(d.samples.size(), 4u);
+  EXPECT_EQ(d.gases[static_cast<std::size_t>(d.samples[0].gas)].name(), "18/45");
+  EXPECT_EQ(d.gases[static_cast<std::size_t>(d.samples[1].gas)].name(), "EAN50");
+  // 2949141 = 21 + 65536 x 45: a 21/45 no cylinder holds is added to the gases.
+  EXPECT_EQ(d.gases[static_cast<std::size_t>(d.samples[2].gas)].name(), "21/45");
+}
+
 }  // namespace
 }  // namespace kelp

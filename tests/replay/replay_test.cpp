@@ -107,6 +107,27 @@ TEST(Replay, Gf99AndSurfaceGfAgainstAHandCalculation) {
   EXPECT_DOUBLE_EQ(a.duration_min, 24);
 }
 
+TEST(Replay, SurfaceGfIsTakenOnSurfacing) {
+  // Five minutes the computer kept recording at the surface do not lower it.
+  const std::vector<std::pair<double, double>> dive = {{0, 0}, {120, 30}, {1200, 30}, {1380, 3}, {1440, 0}};
+  std::vector<std::pair<double, double>> tail = dive;
+  tail.push_back({1740, 0});
+  ProfileState w1 = environment(), w2 = environment();
+  replay::rest(w1);
+  replay::rest(w2);
+  const replay::DiveAnalysis a = replay::analyse_dive(w1, dive_of(dive), {});
+  const replay::DiveAnalysis b = replay::analyse_dive(w2, dive_of(tail), {});
+  EXPECT_DOUBLE_EQ(b.surface_gf_percent, a.surface_gf_percent);
+  EXPECT_DOUBLE_EQ(b.surfaced_at_min, 24);
+  EXPECT_LT(b.samples.back().gf99_percent, b.surface_gf_percent);
+  // A record that ends below the surface: its last sample against the surface.
+  ProfileState w3 = environment();
+  replay::rest(w3);
+  const replay::DiveAnalysis c = replay::analyse_dive(w3, dive_of({{0, 0}, {120, 30}, {1200, 30}, {1380, 3}}), {});
+  EXPECT_DOUBLE_EQ(c.surfaced_at_min, 23);
+  EXPECT_GT(c.surface_gf_percent, c.samples.back().gf99_percent);
+}
+
 TEST(Replay, TimeAboveTheCeiling) {
   struct {
     const char* what;
