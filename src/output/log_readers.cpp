@@ -316,6 +316,7 @@ std::optional<Failure> read_logbook(const pugi::xml_document& doc, const Xml& x,
     for (const pugi::xml_node& ev : box.children("event")) {
       if (std::string(ev.attribute("name").value()) != "gaschange") continue;
       const long line = x.line(ev);
+      if (!ev.attribute("time")) return Failure{d.name, line, "a gas change without a time"};
       const auto t = logbook_time(ev.attribute("time").value(), d.name, line, fail);
       if (fail) return fail;
       int cyl = -1;
@@ -346,6 +347,7 @@ std::optional<Failure> read_logbook(const pugi::xml_document& doc, const Xml& x,
     double depth = 0;
     for (const pugi::xml_node& sn : box.children("sample")) {
       const long line = x.line(sn);
+      if (!sn.attribute("time")) return Failure{d.name, line, "a sample without a time"};
       const auto t = logbook_time(sn.attribute("time").value(), d.name, line, fail);
       if (fail) return fail;
       if (sn.attribute("depth")) {

@@ -136,6 +136,7 @@ TEST(LogReaders, BadFilesAreOneLineNamingFileDiveAndPlace) {
       {"depth not a number (CSV)", "g.csv", "time_s,depth_m\n0,0\n60,nan\n", "g.csv: dive 1: line 3: depth 'nan' is not a number"},
       {"time backwards (logbook)", "h.xml", log_head + "<sample time='1:10 min' depth='1.0 m' />\n<sample time='1:00 min' depth='2.0 m' />\n" + log_tail,
        "h.xml: dive 4: line 6: the time goes backwards"},
+      {"sample without a time", "h2.xml", log_head + "<sample depth='2.0 m' />\n" + log_tail, "h2.xml: dive 4: line 5: a sample without a time"},
       {"empty CSV", "i.csv", "time_s,depth_m\n", "i.csv: dive 1: line 1: the dive has no samples"},
       {"unknown switch", "j.uddf", uddf_head + "<waypoint><divetime>0</divetime><depth>0</depth><switchmix ref='nx'/></waypoint>\n" + uddf_tail,
        "j.uddf: dive d1: line 6: switchmix names no mix defined ('nx')"},
