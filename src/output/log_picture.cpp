@@ -27,6 +27,9 @@ constexpr double kTickSteps[] = {1, 2, 3, 5, 10, 15, 20, 30, 50, 60, 100, 120, 2
 constexpr int kMaxTicks = 10;
 // The GF99 scale: 0 to 100 % at least, in steps of this.
 constexpr double kGfStep = 50.0;
+constexpr int kMaxGfLabels = 12;
+// Dashes of the 100 % line.
+constexpr int kDashes = 80;
 
 double tick_step(double range) {
   for (double s : kTickSteps)
@@ -64,7 +67,7 @@ void draw_log_picture(Graphics& g, const replay::DiveAnalysis& d) {
   const double span = t_end - t0;
   const double t_step = tick_step(span), d_step = tick_step(d_max);
   const double d_axis = std::ceil(d_max / d_step) * d_step;
-  const double gf_axis = std::ceil(gf_max / kGfStep) * kGfStep;
+  const double gf_axis = std::min(std::ceil(gf_max / kGfStep), static_cast<double>(kMaxGfLabels)) * kGfStep;
   const bool heat = !d.saturation.empty() && d.saturation.size() == sm.size();
 
   g.text_colour(kWhite);
@@ -90,24 +93,34 @@ void draw_log_picture(Graphics& g, const replay::DiveAnalysis& d) {
   stroke(g, t0, 0, t0, -d_axis);
   stroke(g, t_end, 0, t_end, -d_axis);
   const double tick_t = 0.01 * span, tick_d = 0.02 * d_axis;
-  for (double z = 0; z <= d_axis + 1e-9; z += d_step) {
+  // Counted loops: on a clock far from 0 a step may vanish in the sum.
+  for (int n = 0; n * d_step <= d_axis + 1e-9 && n <= kMaxTicks + 1; ++n) {
+    const double z = n * d_step;
     stroke(g, t0, y_of(z), t0 - tick_t, y_of(z));
     label(g, t0 - kLeftMargin * span * 0.9, y_of(z) + tick_d, whole(z));
   }
-  for (double t = std::ceil(t0 / t_step) * t_step; t <= t_end + 1e-9; t += t_step) {
+  const double first_tick = std::ceil(t0 / t_step) * t_step;
+  for (int n = 0; n <= kMaxTicks + 1; ++n) {
+    const double t = first_tick + n * t_step;
+    if (t > t_end + 1e-9) break;
     stroke(g, t, 0, t, tick_d);
     label(g, t, 3.5 * tick_d, whole(t));
   }
   // The GF99 scale on the right: 0 at the bottom of the depth axis.
   auto y_gf = [&](double gf) { return -d_axis + d_axis * gf / gf_axis; };
   g.colour(kGf99Colour);
-  for (double gf = 0; gf <= gf_axis + 1e-9; gf += kGfStep) {
+  // The scale's labels: 0, 50, 100 ... (at most a dozen; a larger GF99 is
+  // drawn at the top of the scale).
+  for (int n = 0; n * kGfStep <= gf_axis + 1e-9 && n <= kMaxGfLabels; ++n) {
+    const double gf = n * kGfStep;
     stroke(g, t_end, y_gf(gf), t_end + tick_t, y_gf(gf));
     label(g, t_end + 1.5 * tick_t, y_gf(gf) + tick_d, whole(gf));
   }
   if (gf_axis > 100) {
+    // 100 %, the M-value, as a dashed line.
     g.colour(kGf99Colour);
-    for (double t = t0; t < t_end; t += span / 80) stroke(g, t, y_gf(100), std::min(t_end, t + span / 160), y_gf(100));
+    for (int n = 0; n < kDashes; ++n)
+      stroke(g, t0 + span * n / kDashes, y_gf(100), t0 + span * (n + 0.5) / kDashes, y_gf(100));
   }
 
   // The time above the ceiling: a red band from the surface to the deepest excess.
@@ -120,7 +133,7 @@ void draw_log_picture(Graphics& g, const replay::DiveAnalysis& d) {
     g.move_to(sm.front().time_min, y_of(sm.front().ceiling_m));
     for (const replay::SampleResult& r : sm) g.line_to(r.time_min, y_of(r.ceiling_m));
     g.colour(kGf99Colour);
-    g.move_to(sm.front().time_min, y_gf(sm.front().gf99_percent));
+    g.move_to(sm.front().time_min, y_gf(std::min(sm.front().gf99_percent, gf_axis)));
     for (const replay::SampleResult& r : sm) g.line_to(r.time_min, y_gf(std::min(r.gf99_percent, gf_axis)));
     // The path, red where the diver is above the ceiling.
     for (std::size_t k = 1; k < sm.size(); ++k) {
