@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "replay/replay.hpp"
@@ -182,22 +183,34 @@ TEST(Replay, TwoHoursOfOneSecondSamplesInUnder20Ms) {
   replay::Settings gf;
   gf.gf_lo = 0.3;
   gf.gf_hi = 0.8;
-  std::vector<double> ms;
+  // The processor time of this thread: on a machine shared with other work
+  // the wall clock also counts the time the thread waits for a processor.
+  auto cpu_ms = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+  };
+  std::vector<double> ms, wall;
   for (int run = 0; run < 7; ++run) {
     ProfileState w = env;
     replay::rest(w);
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto w0 = std::chrono::steady_clock::now();
+    const double c0 = cpu_ms();
     const replay::DiveAnalysis a = replay::analyse_dive(w, d, gf);
-    const auto t1 = std::chrono::steady_clock::now();
+    const double c1 = cpu_ms();
+    const auto w1 = std::chrono::steady_clock::now();
     ASSERT_EQ(a.samples.size(), 7201u);
-    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    ms.push_back(c1 - c0);
+    wall.push_back(std::chrono::duration<double, std::milli>(w1 - w0).count());
   }
   std::sort(ms.begin(), ms.end());
-  RecordProperty("median_ms", std::to_string(ms[ms.size() / 2]));
+  std::sort(wall.begin(), wall.end());
+  RecordProperty("median_cpu_ms", std::to_string(ms[ms.size() / 2]));
+  RecordProperty("median_wall_ms", std::to_string(wall[wall.size() / 2]));
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
   GTEST_SKIP() << "timed in optimised builds only; median here " << ms[ms.size() / 2] << " ms";
 #else
-  EXPECT_LT(ms[ms.size() / 2], 20.0) << "median of 7 runs";
+  EXPECT_LT(ms[ms.size() / 2], 20.0) << "median processor time of 7 runs; wall " << wall[wall.size() / 2] << " ms";
 #endif
 }
 
