@@ -8,6 +8,7 @@
 
 #include "app/build_info.hpp"
 #include "app/command_loop.hpp"
+#include "app/log_cli.hpp"
 #include "app/options.hpp"
 #include "app/plan_cli.hpp"
 #include "app/session.hpp"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   using namespace kelp;
   if (argc > 1 && std::string(argv[1]) == "plan")
     return run_plan_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  if (argc > 1 && std::string(argv[1]) == "log")
+    return run_log_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   Options opt = parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!opt.error.empty()) {
     std::cerr << opt.error << "\n" << kUsage << "\n";
@@ -34,7 +37,8 @@ int main(int argc, char** argv) {
               << "kelp plan [options]: one dive plan without a session; its options\n"
               << "(defaults in parentheses, ... may be given more than once):\n";
     for (const std::string& l : plan_option_lines()) std::cout << l << "\n";
-    std::cout << "Type ? or HELP at the \" what next?\" prompt for the commands.\n"
+    std::cout << "kelp log FILE [options]: a recorded dive (UDDF, logbook XML, CSV) replayed (kelp log --help)\n"
+              << "Type ? or HELP at the \" what next?\" prompt for the commands.\n"
               << "Dive plans at the prompt: GAS (gases), PLAN (runtime table, PROT/PLAN.CSV,\n"
               << "PLAN.JSON and PROFILE.PNG; ? at its question explains it), CMP (every schedule).\n";
     return 0;

@@ -29,7 +29,7 @@ struct BeforeCommand {
 
   ProfileState st;
   vpmb::Walk vpm;
-  std::vector<plan::PlanGas> plan_gases;
+  std::vector<plan::Gas> plan_gases;
   long protocol_steps;
 };
 

@@ -7,6 +7,7 @@
 #include "app/commands/plan.hpp"
 #include "app/commands/plots.hpp"
 #include "app/commands/procedures.hpp"
+#include "app/commands/recorded.hpp"
 #include "app/commands/profile.hpp"
 #include "app/commands/program.hpp"
 #include "app/commands/prognosis.hpp"
@@ -98,6 +99,7 @@ constexpr Command kCommands[] = {
     {{"CMP", "cmp"}, nullptr, cmd_compare},
     {{"!"}, nullptr, cmd_second_processor},
     {{"VPM", "vpm"}, deeper_than_4, cmd_vpm},
+    {{"LOG", "log"}, nullptr, cmd_log},
 };
 
 bool spelled(std::string_view spelling, std::string_view cmd4) {

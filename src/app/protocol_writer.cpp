@@ -71,4 +71,10 @@ void protocol_close(Session& s) {
   report_failure(s);
 }
 
+void protocol_record_only(Session& s, char code) {
+  s.protocol_code = code;
+  if (s.protocol.open(s.protocol_path())) s.protocol.append(protocol_record(s.st, code, 0));
+  report_failure(s);
+}
+
 }  // namespace kelp

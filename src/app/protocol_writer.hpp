@@ -10,6 +10,9 @@
 namespace kelp {
 
 void protocol_notify(Session& s, char code);
+// Appends the record of the state as it stands, the accounts untouched: a
+// recorded dive loaded with LOG ('L').
+void protocol_record_only(Session& s, char code);
 // Closes the protocol at the end of the run.
 void protocol_close(Session& s);
 

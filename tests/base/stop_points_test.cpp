@@ -48,7 +48,7 @@ TEST(StopPoints, EveryLongComputationEndsWhenAStopIsPosted) {
        [&] {
          plan::PlanInput in;
          in.settings = plan::plan_settings_from_state(st);
-         in.gases.push_back({plan::Mix::of_state(st), plan::GasRole::Bottom, std::nullopt});
+         in.gases.push_back({plan::mix_of(st), plan::GasRole::Bottom, std::nullopt});
          (void)plan::plan_from_state(st, in);
        }},
   };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/commands/plan.hpp"
+#include "app/commands/recorded.hpp"
 #include "app/commands/vpmb.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
@@ -86,6 +87,7 @@ const AddedWord kAddedWords[] = {
     {"PLAN", kPlanDialogueUsage},
     {"CMP", kCompareUsage},
     {"VPM", kVpmUsage},
+    {"LOG", kLogUsage},
 };
 
 std::string lower(std::string t) {
