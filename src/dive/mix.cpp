@@ -79,6 +79,12 @@ MixParse parse_mix(const std::string& text) {
   return {Mix::of(*o2 / kPercent, *he / kPercent), {}};
 }
 
+double gas_density(const Mix& m, double pamb) {
+  // g/L at 0 degrees C and 1.01325 bar.
+  constexpr double kO2 = 1.429, kN2 = 1.251, kHe = 0.1786, kAtm = 1.01325;
+  return (m.fo2 * kO2 + m.fn2 * kN2 + m.fhe * kHe) * pamb / kAtm;
+}
+
 double mod(const Mix& m, double po2) { return (po2 / m.fo2 - 1.0) * kMetresPerBarMod; }
 
 double default_switch_depth(const Mix& m, double po2, double step) {

@@ -49,4 +49,13 @@ double mod(const Mix& m, double po2);
 // MOD at po2 (0 when the MOD is not below the surface).
 double default_switch_depth(const Mix& m, double po2, double step);
 
+// Density of a mix breathed at ambient pressure pamb (bar), g/L: the
+// densities of the gases at 0 degrees C and one atmosphere (O2 1.429, N2
+// 1.251, He 0.1786 g/L) times the fractions, scaled by pamb / 1.01325.
+double gas_density(const Mix& m, double pamb);
+// Density above which the work of breathing rises sharply, and the hard
+// limit of the same study, g/L.
+inline constexpr double kDensityWarn = 5.2;
+inline constexpr double kDensityMax = 6.2;
+
 }  // namespace kelp::dive

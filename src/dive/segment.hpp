@@ -22,6 +22,7 @@ struct Segment {
   double po2 = 0;       // bar, inspired pO2 at depth (no water vapour), the deepest point of the segment
   double end = 0;       // m, equivalent narcotic depth at depth (O2 and N2 narcotic)
   double ceiling = 0;   // m, deepest ceiling at the segment's end
+  double density = 0;   // g/L, density of the gas breathed at depth
 
   // A row with its place and time; the figures beside it come later.
   static Segment of(SegmentKind kind, double depth, double duration, double runtime, const Mix& gas) {
