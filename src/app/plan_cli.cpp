@@ -126,11 +126,20 @@ std::string apply_level(Reading& r, const std::string& val) {
   if (colon == std::string::npos) return "'" + val + "' is not DEPTH:TIME";
   const auto d = in_range(val.substr(0, colon), 0, kMaxDepth, true, "depth", why);
   if (!d) return why;
-  const auto t = in_range(val.substr(colon + 1), 0, kMaxRuntime, true, "run time", why);
+  // DEPTH:TIME or DEPTH:TIME:MIX (the gas breathed at the level).
+  const std::size_t second = val.find(':', colon + 1);
+  const std::string time_text = val.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+  const auto t = in_range(time_text, 0, kMaxRuntime, true, "run time", why);
   if (!t) return why;
+  std::optional<plan::Mix> gas;
+  if (second != std::string::npos) {
+    const plan::MixParse m = plan::parse_mix(val.substr(second + 1));
+    if (!m.mix) return m.status.text;
+    gas = *m.mix;
+  }
   auto& levels = r.c.input.dives.back().levels;
-  if (!levels.empty() && *t <= levels.back().runtime) return "run time " + val.substr(colon + 1) + " is not after the level before";
-  levels.push_back({*d, *t});
+  if (!levels.empty() && *t <= levels.back().runtime) return "run time " + time_text + " is not after the level before";
+  levels.push_back({*d, *t, gas});
   r.pending_surface = false;
   return {};
 }
@@ -194,7 +203,7 @@ constexpr std::pair<const char*, plan::Model> kModelNames[] = {{"buehlmann", pla
 constexpr std::pair<const char*, bool> kTissues[] = {{"rested", false}, {"start-up", true}};
 
 const OptionRow kOptions[] = {
-    {"--level", "", "DEPTH:TIME", "metres and the run time at its end; the first includes the descent", true,
+    {"--level", "", "DEPTH:TIME[:MIX]", "m, run time at its end (the first with the descent); MIX: its gas", true,
      true, apply_level},
     {"--surface", "", "MINUTES", "surface interval before the levels after it, min", true, false, apply_surface},
     {"--gas", "", "MIX", "bottom gas: O2/HE in percent, a nitrox percentage, air or O2 (air)", false,

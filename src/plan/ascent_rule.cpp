@@ -35,8 +35,10 @@ double gf_ceiling(const ProfileState& w, double gf) {
 
 // Buehlmann ZH-L16 with gradient factors: the diver stays where he is until
 // the compartments, as they will arrive at the next station, tolerate its
-// pressure at the gradient factor of that depth. GF low holds until the
-// first stop; from there the line runs to GF high at the surface.
+// pressure at the factor of that station. GF low holds until the first stop,
+// the deepest station from which GF low would not let the diver go on; from
+// there the factor runs in a straight line from GF low at the first stop to
+// GF high at the surface (so the diver may find no wait at the first stop).
 class Buehlmann final : public AscentRule {
  public:
   explicit Buehlmann(const PlanSettings& s) : s_(s) {}
@@ -44,45 +46,34 @@ class Buehlmann final : public AscentRule {
   double ceiling(const ProfileState& w, double d) const override { return gf_ceiling(w, gf_at(d)); }
   void new_dive() override { anchor_.reset(); }
 
-  Status to_surface(Walker& w) override {
-    const std::vector<double> st = w.stations();
+  Status ascend(Walker& w, double target) override {
+    w.breathe_best_gas();
     double stop_total = 0;
-    for (const double next : st) {
+    for (const double next : w.stations(target)) {
       // Stay where the diver is until the next station is allowed.
       if (!may_go(w, next)) {
-        // The first stop anchors the GF line; with it, the next station may
-        // already be allowed (no stop then).
         if (!anchor_) {
           anchor_ = w.depth();
-          w.end_ascent_row();  // the ascent row ends at the first stop depth
+          w.end_ascent_row();  // the ascent row ends at the first stop
         }
         const double arrival = w.runtime();
-        bool stopped = false;
+        // With the line anchored here the next station may be allowed at
+        // once: no wait, and no stop row (a stop of no time is none).
         while (!may_go(w, next)) {
           stop_point();
-          stopped = true;
           const double t = dive::hold_to_whole_minute(w.runtime());
           w.hold(t);
           w.round_runtime();
           stop_total += t;
           if (stop_total > kMaxStopMinutes)
-            return Status::error(StatusCode::NoAscent, "no ascent: the stop at " + whole_metres(w.depth()) + " m never ends");
+            return Status::error(StatusCode::NoAscent, "no ascent: the stops would last more than 24 hours (at " +
+                                                           whole_metres(w.depth()) + " m)");
         }
-        if (stopped) w.stop_since(arrival);
-      }
-      w.ascend_to(next);
-      if (next <= 0) break;
-      const dive::Mix best = dive::best_gas(w.ascent_gases(), next, w.gas());
-      if (!dive::same_mix(best, w.gas())) {
-        const double arrival = w.runtime();
-        w.switch_to(best, next);
-        // The switch minute counts as stop time: at least a minute, to a whole minute.
-        w.hold(1.0);
-        const double whole = dive::next_whole_minute(w.runtime());
-        if (whole - w.runtime() > dive::kWholeMinuteSlack) w.hold(whole - w.runtime());
-        w.advance_to(whole);
         w.stop_since(arrival);
       }
+      w.ascend_to(next);
+      if (next <= target + dive::kDepthTolerance) break;
+      w.breathe_best_gas();
     }
     return {};
   }
@@ -132,20 +123,27 @@ class Vpmb final : public AscentRule {
   void stayed(double depth, double minutes, const dive::Mix& m) override { side_.stay(depth, minutes, m); }
   void surfaced(double minutes) override { side_.surface(minutes); }
 
-  Status to_surface(Walker& w) override {
+  Status ascend(Walker& w, double target) override {
+    w.breathe_best_gas();
     const vpmb::Schedule sc = side_.ascent(w.depth(), w.runtime(), w.gas(), w.ascent_gases());
     if (!sc.status.ok()) return Status::error(sc.status.code, "VPM-B: " + sc.status.text);
+    if (sc.above_first_stop) w.above_first_stop(sc.model_first_stop, sc.first_stop);
     for (const dive::Segment& r : sc.rows) {
+      const bool reached = r.depth <= target + dive::kDepthTolerance;
       if (r.kind == SegmentKind::Ascent) {
-        if (r.depth < w.depth()) w.ascend_to(r.depth);
+        const double to = std::max(r.depth, target);
+        if (to < w.depth()) w.ascend_to(to);
+        if (reached) break;
         continue;
       }
+      if (reached) break;  // the level itself holds the diver there
       const double arrival = w.runtime();
       if (!dive::same_mix(r.gas, w.gas())) w.switch_to(r.gas, r.depth);
       if (r.runtime > w.runtime()) w.hold(r.runtime - w.runtime());
       w.advance_to(r.runtime);
       w.stop_since(arrival);
     }
+    if (w.depth() > target) w.ascend_to(target);
     return {};
   }
 

@@ -32,9 +32,10 @@ class AscentRule {
   // A new dive of the series begins.
   virtual void new_dive() {}
 
-  // The ascent from where the walker is to the surface, made through the
-  // walker's moves, switches and stops.
-  virtual Status to_surface(Walker& w) = 0;
+  // The ascent from where the walker is up to `target` (0: the surface, or
+  // a shallower level), made through the walker's moves, switches and stops:
+  // every stop the diver needs on the way, none at the target itself.
+  virtual Status ascend(Walker& w, double target) = 0;
 };
 
 // The rule of the settings' model. `live` is the diver of a plan that

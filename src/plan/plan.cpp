@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dive/rules.hpp"
 #include "plan/walker.hpp"
 #include "state/depth_limits.hpp"
 #include "state/queries.hpp"
@@ -34,11 +35,24 @@ Status check_input(const PlanInput& in, bool live) {
   if (!(s.gf_lo > 0) || !(s.gf_hi > 0) || s.gf_lo > s.gf_hi)
     return invalid("gradient factors must be positive with GF low not above GF high");
   if (!live && in.dives.empty()) return invalid("no levels");
+  // A travel gas is left at its switch depth on the way down: below the
+  // deepest level the bottom gas would never be breathed.
+  double deepest = 0;
+  for (const DiveLevels& d : in.dives)
+    for (const Level& l : d.levels) deepest = std::max(deepest, l.depth);
+  if (!live)
+    for (const Gas& g : in.gases)
+      if (g.role == GasRole::Travel && dive::switch_depth_of(g, s.stop_step) > deepest + dive::kDepthTolerance)
+        return invalid("travel gas " + g.mix.name() + ": its switch depth " + std::to_string(std::lround(dive::switch_depth_of(g, s.stop_step))) +
+                       " m is below the deepest level (" + std::to_string(std::lround(deepest)) + " m)");
   for (const DiveLevels& d : in.dives) {
     if (!live && d.levels.empty()) return invalid("a dive without levels");
     if (!(d.surface_before >= 0)) return invalid("a negative surface interval");
     for (const Level& l : d.levels) {
       if (!(l.depth > 0) || !(l.runtime >= 0)) return invalid("levels need a positive depth and a run time");
+      if (!(l.runtime <= kLongestRunTime)) return invalid("a level's run time beyond a week");
+      if (l.gas && (!(l.gas->fo2 > 0) || l.gas->fhe < 0 || l.gas->fo2 + l.gas->fhe > 1.0 + 1e-9))
+        return invalid("level gas " + l.gas->name() + ": fractions out of range");
       if (!(l.depth <= kDeepestStop)) return invalid("a level deeper than " + std::to_string(kDeepestStop) + " m");
     }
   }
@@ -70,6 +84,10 @@ PlanResult run(ProfileState start, const PlanInput& in, bool live) {
   if (live && !(start.DEPTH <= kDeepestStop))
     r.status = Status::error(StatusCode::OutOfRange, "the diver is deeper than " + std::to_string(kDeepestStop) + " m");
   if (live && !tensions_real(start)) r.status = Status::error(StatusCode::OutOfRange, "tissue tensions out of range");
+  // A dive time no real dive reaches (a typed 9E99) leaves no whole minute
+  // for a stop to end on.
+  if (live && !(start.DIVETIME >= 0 && start.DIVETIME <= kLongestRunTime))
+    r.status = Status::error(StatusCode::OutOfRange, "the dive time is beyond what a plan can use (more than a week)");
   if (!r.ok()) return r;
   Walker w(start, in, live);
   const std::size_t dives = std::max<std::size_t>(in.dives.size(), 1);
@@ -91,6 +109,25 @@ PlanResult run(ProfileState start, const PlanInput& in, bool live) {
 }
 
 }  // namespace
+
+const char* warning_name(WarningCode c) {
+  switch (c) {
+    case WarningCode::Po2High: return "po2-high";
+    case WarningCode::Po2HighBottom: return "po2-high-bottom";
+    case WarningCode::Hypoxic: return "hypoxic";
+    case WarningCode::EndDeep: return "end-deep";
+    case WarningCode::CounterDiffusion: return "counter-diffusion";
+    case WarningCode::CnsHigh: return "cns-high";
+    case WarningCode::CylinderReserve: return "cylinder-reserve";
+    case WarningCode::NoDecoGas: return "no-deco-gas";
+    case WarningCode::DensityHigh: return "density-high";
+    case WarningCode::LevelLate: return "level-late";
+    case WarningCode::GasUnused: return "gas-unused";
+    case WarningCode::CylinderUnused: return "cylinder-unused";
+    case WarningCode::AboveFirstStop: return "above-first-stop";
+  }
+  return "";
+}
 
 PlanSettings plan_settings_from_state(const ProfileState& st) {
   PlanSettings s;

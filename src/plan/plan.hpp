@@ -47,12 +47,15 @@ inline constexpr double kPo2MinHypoxic = 0.16;
 inline constexpr double kEndMax = 30.0;
 // CNS clock before a warning, %.
 inline constexpr double kCnsWarn = 80.0;
+// Longest dive time a plan starts from or reaches, min (a week).
+inline constexpr double kLongestRunTime = 7 * 24 * 60;
 
 // One level: go to depth and stay until the run time reaches runtime (min).
 // The first level's time includes the descent from the surface.
 struct Level {
   double depth = 0;    // m
   double runtime = 0;  // min, run time at the end of the level
+  std::optional<Mix> gas = {};  // breathed at the level; unset: the bottom gas
 };
 
 // One dive of a series; surface_before is the surface interval before it (min,
@@ -124,7 +127,16 @@ struct CylinderState {
   bool below_reserve = false;
 };
 
-enum class WarningCode { Po2High, Po2HighBottom, Hypoxic, EndDeep, CounterDiffusion, CnsHigh, CylinderReserve, NoDecoGas };
+enum class WarningCode {
+  Po2High, Po2HighBottom, Hypoxic, EndDeep, CounterDiffusion, CnsHigh, CylinderReserve, NoDecoGas,
+  DensityHigh,     // gas density above 5.2 g/L
+  LevelLate,       // the stops on the way to a level end after its run time
+  GasUnused,       // a deco or travel gas the plan never breathes
+  CylinderUnused,  // a cylinder of a mix the plan does not breathe
+  AboveFirstStop,  // a live diver already above the model's first stop
+};
+// "po2-high", "density-high", ... for files.
+const char* warning_name(WarningCode c);
 
 // A warning: its code, one line of text (no leading blank) and the numbers
 // behind it, where they apply.

@@ -59,7 +59,8 @@ void SegmentLog::stop(double depth, double arrival, const dive::Mix& gas) {
       return;
     }
   }
-  add(dive::SegmentKind::Stop, depth, clock_ - arrival, gas);
+  // A stop that took no time is no stop.
+  if (clock_ - arrival > dive::kWholeMinuteSlack) add(dive::SegmentKind::Stop, depth, clock_ - arrival, gas);
 }
 
 std::vector<dive::Segment> SegmentLog::take() {

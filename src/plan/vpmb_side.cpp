@@ -71,7 +71,12 @@ vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const dive::Mix& b
                                 const std::vector<dive::GasAt>& gases) {
   const double ls = plan_.last_stop;
   const double step = plan_.stop_step;
-  const bool own_last_stop = ls > step;
+  // A last stop on the grid and deeper than one step ends the stops with a
+  // step of its own depth; one off the grid is reached from the grid depth
+  // just below it with a step of the difference.
+  const double grid_below_ls = std::ceil(ls / step - dive::kDepthTolerance) * step;
+  const bool off_grid = ls > 0 && grid_below_ls - ls > dive::kDepthTolerance;
+  const bool own_last_stop = ls > step || off_grid;
   const dive::AscentRates rates = plan_.ascent_rates();
   auto row_at = [&](double d) {
     return vpmb::AscentRow{d, index_of(dive::best_gas(gases, d, breathing)), rates.at(d),
@@ -85,6 +90,13 @@ vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const dive::Mix& b
   std::sort(depths.begin(), depths.end(), std::greater<>());
   std::vector<vpmb::AscentRow> rows{{depth, index_of(breathing), rates.at(depth), own_last_stop && depth <= ls ? ls : step}};
   for (double d : depths) rows.push_back(row_at(d));
+  if (off_grid && grid_below_ls < depth) {
+    vpmb::AscentRow to_ls = row_at(grid_below_ls);
+    to_ls.step = grid_below_ls - ls;
+    // In depth order: the rows take effect on arrival at or above their depth.
+    auto at = std::find_if(rows.begin() + 1, rows.end(), [&](const vpmb::AscentRow& r) { return r.depth < grid_below_ls; });
+    rows.insert(at, to_ls);
+  }
   vpmb::Walk w = walk_;
   w.depth = depth;
   w.run_time = runtime;

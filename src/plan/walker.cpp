@@ -67,23 +67,36 @@ void Walker::begin_dive(bool live) {
 Status Walker::levels(const std::vector<Level>& levels) {
   for (std::size_t n = 0; n < levels.size(); ++n) {
     const Level& l = levels[n];
-    if (l.depth > w_.DEPTH) descend(l.depth);
-    else if (l.depth < w_.DEPTH) ascend_to(l.depth);
+    const bool up = l.depth < w_.DEPTH - dive::kDepthTolerance;
+    if (l.depth > w_.DEPTH) {
+      descend(l.depth);
+    } else if (up) {
+      // Up to a shallower level with every stop the diver needs on the way.
+      if (Status st = rule_->ascend(*this, l.depth); !st.ok()) return st;
+    }
     const double stay = l.runtime - log_.runtime();
     if (stay < -dive::kWholeMinuteSlack) {
-      char buf[160];
-      std::snprintf(buf, sizeof buf, "level %zu (%g m): its run time %g min is reached before the depth (%.2f min)", n + 1,
-                    l.depth, l.runtime, log_.runtime());
-      return Status::error(StatusCode::InvalidInput, buf);
+      char buf[200];
+      if (!up) {
+        std::snprintf(buf, sizeof buf, "level %zu (%g m): its run time %g min is reached before the depth (%.2f min)",
+                      n + 1, l.depth, l.runtime, log_.runtime());
+        return Status::error(StatusCode::InvalidInput, buf);
+      }
+      std::snprintf(buf, sizeof buf, "level %zu (%g m): the stops on the way up end at run time %.0f, %.0f min after its run time %g",
+                    n + 1, l.depth, log_.runtime(), log_.runtime() - l.runtime, l.runtime);
+      warn({WarningCode::LevelLate, buf, l.depth, std::nullopt, log_.runtime(), l.runtime});
     }
-    if (stay > 0) level(l.depth, stay);
+    if (stay > 0) {
+      if (!dive::same_mix(gas(), level_gas(l))) switch_to(level_gas(l), l.depth);
+      level(l.depth, stay);
+    }
   }
   return {};
 }
 
 Status Walker::ascent() {
   bottom_runtime_ = log_.runtime();
-  if (Status st = rule_->to_surface(*this); !st.ok()) return st;
+  if (Status st = rule_->ascend(*this, 0); !st.ok()) return st;
   w_.DEPTH = 0;
   dive_.totals.tts = log_.runtime() - bottom_runtime_;
   return {};
@@ -110,21 +123,43 @@ DivePlan Walker::finish() {
           "CNS " + (std::isfinite(t.cns) ? fixed(t.cns, 0) + " %" : fixed(t.cns, 0)) + " at the end of the dive (above 80 %)",
           std::nullopt, std::nullopt, t.cns, kCnsWarn});
   cylinders();
+  unused_gases();
   return std::move(dive_);
 }
 
-std::vector<double> Walker::stations() const {
-  std::vector<double> st{0.0};
+std::vector<double> Walker::stations(double target) const {
+  std::vector<double> st{target};
   const double ls = s_.last_stop;
-  if (ls > 0 && ls < w_.DEPTH) st.push_back(ls);
+  const double above = std::max(ls, target);
+  if (ls > target && ls < w_.DEPTH) st.push_back(ls);
   for (int k = 1; k * s_.stop_step < w_.DEPTH; ++k)
-    if (k * s_.stop_step > ls) st.push_back(k * s_.stop_step);
+    if (k * s_.stop_step > above) st.push_back(k * s_.stop_step);
   for (const dive::GasAt& g : ascent_gases_)
-    if (g.depth < w_.DEPTH && g.depth >= ls && g.depth > 0) st.push_back(g.depth);
+    if (g.depth < w_.DEPTH && g.depth >= ls && g.depth > target && g.depth > 0) st.push_back(g.depth);
   std::sort(st.begin(), st.end(), std::greater<>());
   st.erase(std::unique(st.begin(), st.end(), [](double a, double b) { return std::fabs(a - b) < dive::kDepthTolerance; }),
            st.end());
   return st;
+}
+
+void Walker::breathe_best_gas() {
+  const dive::Mix best = dive::best_gas(ascent_gases_, w_.DEPTH, gas());
+  if (dive::same_mix(best, gas())) return;
+  const double arrival = log_.runtime();
+  switch_to(best, w_.DEPTH);
+  // The switch minute counts as stop time: at least a minute, to a whole minute.
+  hold(1.0);
+  const double whole = dive::next_whole_minute(log_.runtime());
+  if (whole - log_.runtime() > dive::kWholeMinuteSlack) hold(whole - log_.runtime());
+  log_.advance_to(whole);
+  stop_since(arrival);
+}
+
+void Walker::above_first_stop(double model_first_stop, double first_stop) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "the diver at %.0f m is already above the model's first stop (%.0f m): the stops start at %.0f m",
+                w_.DEPTH, model_first_stop, first_stop);
+  warn({WarningCode::AboveFirstStop, buf, w_.DEPTH, std::nullopt, model_first_stop, std::nullopt});
 }
 
 void Walker::set_gas(const dive::Mix& m) {
@@ -132,14 +167,19 @@ void Walker::set_gas(const dive::Mix& m) {
   breathing_->enter(w_);
 }
 
-// The ceiling at the end of a finished segment, pO2 and END at its deepest
-// point, and its warnings.
+// The ceiling, pO2, END and gas density of a finished segment at the depth
+// where it ends; its warnings from the deepest and shallowest points passed.
 void Walker::on_closed(dive::Segment& seg, const Span& span) {
   seg.ceiling = rule_->ceiling(w_, w_.DEPTH);
-  seg.po2 = w_.pamb(span.deepest) * seg.gas.fo2;
-  seg.end = std::max(0.0, w_.depth_of(w_.pamb(span.deepest) * (seg.gas.fo2 + seg.gas.fn2)));
+  seg.po2 = w_.pamb(seg.depth) * seg.gas.fo2;
+  seg.end = end_at(seg.gas, seg.depth);
+  seg.density = dive::gas_density(seg.gas, w_.pamb(seg.depth));
   const bool bottom_limit = seg.kind == SegmentKind::Descent || seg.kind == SegmentKind::Level;
   if (seg.kind != SegmentKind::Switch) check_gas(seg, span, bottom_limit ? kPo2MaxBottom : kPo2MaxDeco);
+}
+
+double Walker::end_at(const dive::Mix& m, double d) const {
+  return std::max(0.0, w_.depth_of(w_.pamb(d) * (m.fo2 + m.fn2)));
 }
 
 void Walker::check_gas(const dive::Segment& seg, const Span& span, double limit) {
@@ -149,19 +189,26 @@ void Walker::check_gas(const dive::Segment& seg, const Span& span, double limit)
   const double mod_limit = dive::mod(m, limit);
   if (span.deepest > mod_limit + dive::kDepthTolerance) {
     const bool bottom = limit == kPo2MaxBottom;
+    const double po2 = w_.pamb(span.deepest) * m.fo2;
     warn({bottom ? WarningCode::Po2HighBottom : WarningCode::Po2High,
-          "pO2 " + fixed(seg.po2, 2) + " bar on " + name + " at " + fixed(span.deepest, 0) + " m (above " + fixed(limit, 1) +
+          "pO2 " + fixed(po2, 2) + " bar on " + name + " at " + fixed(span.deepest, 0) + " m (above " + fixed(limit, 1) +
               (bottom ? " on the bottom" : "") + ", MOD " + fixed(mod_limit, 0) + " m)",
-          span.deepest, m, seg.po2, limit});
+          span.deepest, m, po2, limit});
   }
   const double po2_min = w_.pamb(span.shallowest) * m.fo2;
   if (po2_min < kPo2MinHypoxic)
     warn({WarningCode::Hypoxic,
           "hypoxic: pO2 " + fixed(po2_min, 2) + " bar on " + name + " at " + fixed(span.shallowest, 0) + " m (below 0.16)",
           span.shallowest, m, po2_min, kPo2MinHypoxic});
-  if (seg.end > kEndMax)
-    warn({WarningCode::EndDeep, "END " + fixed(seg.end, 0) + " m on " + name + " (above 30 m)", span.deepest, m, seg.end,
-          kEndMax});
+  const double end = end_at(m, span.deepest);
+  if (end > kEndMax)
+    warn({WarningCode::EndDeep, "END " + fixed(end, 0) + " m on " + name + " (above 30 m)", span.deepest, m, end, kEndMax});
+  const double density = dive::gas_density(m, w_.pamb(span.deepest));
+  if (density > dive::kDensityWarn)
+    warn({WarningCode::DensityHigh,
+          "gas density " + fixed(density, 1) + " g/L on " + name + " at " + fixed(span.deepest, 0) +
+              " m (above 5.2; 6.2 is the hard limit)",
+          span.deepest, m, density, dive::kDensityWarn});
 }
 
 // One line per kind of warning and gas (the first place it happens).
@@ -273,6 +320,24 @@ void Walker::ascend_to(double to) {
 }
 
 void Walker::stop_since(double arrival) { log_.stop(w_.DEPTH, arrival, gas()); }
+
+// Gases and cylinders the plan never breathes from.
+void Walker::unused_gases() {
+  auto breathed = [this](const dive::Mix& m) {
+    for (const GasUse& g : dive_.totals.gas)
+      if (dive::same_mix(g.mix, m)) return true;
+    return false;
+  };
+  for (const dive::GasAt& g : ascent_gases_)
+    if (!breathed(g.mix))
+      warn({WarningCode::GasUnused, g.mix.name() + " (from " + fixed(g.depth, 0) + " m) is never breathed in this dive",
+            g.depth, g.mix, std::nullopt, std::nullopt});
+  for (const Cylinder& c : s_.cylinders)
+    if (!breathed(c.mix))
+      warn({WarningCode::CylinderUnused, "cylinder " + fixed(c.litres, 0) + " L of " + c.mix.name() +
+                                            ": the plan does not breathe this mix",
+            std::nullopt, c.mix, std::nullopt, std::nullopt});
+}
 
 // Cylinders: the gas of their mix shared in proportion to their content.
 void Walker::cylinders() {

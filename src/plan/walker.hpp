@@ -41,10 +41,16 @@ class Walker {
   const dive::Mix& gas() const { return breathing_->gas(); }
   const Breathing& breathing() const { return *breathing_; }
   const std::vector<dive::GasAt>& ascent_gases() const { return ascent_gases_; }
-  // The stations of the ascent below the present depth, deepest first: the
-  // stop grid down from the last stop, the last stop, the switch depths and
-  // the surface.
-  std::vector<double> stations() const;
+  // The stations of an ascent from the present depth to `target`, deepest
+  // first: the stop grid down from the last stop, the last stop, the switch
+  // depths, and the target.
+  std::vector<double> stations(double target) const;
+  // Changes to the richest gas allowed at the present depth, when it is
+  // richer than the one breathed: the switch and its minute, to a whole
+  // minute, as a stop.
+  void breathe_best_gas();
+  // The live diver was already above the model's first stop.
+  void above_first_stop(double model_first_stop, double first_stop);
   // Up to `to` at the plan's ascent rates (one ascent segment however many legs).
   void ascend_to(double to);
   // Stays at the present depth for `minutes` as part of a stop.
@@ -65,13 +71,15 @@ class Walker {
   void on_closed(dive::Segment& seg, const Span& span);
   void check_gas(const dive::Segment& seg, const Span& span, double limit);
   void warn(Warning w);
+  void unused_gases();
+  Mix level_gas(const Level& l) const { return l.gas.value_or(bottom_); }
   void use_gas(double mean_depth, double minutes, double sac);
   void move(double to, double speed);
   void descend(double to);
   void next_descent_gas(double at);
   void level(double d, double minutes);
   void cylinders();
-  double end_at(double d) const;
+  double end_at(const dive::Mix& m, double d) const;
 
   ProfileState w_;
   const PlanSettings& s_;

@@ -554,10 +554,8 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
     ++out.passes;
     const double ca = ceiling(md, at_zone, g);
     double stop = ca <= 0 ? 0.0 : std::round(ca / leg1.step + 0.5) * leg1.step;
-    if (stop > zone + kDepthEpsilon) {
-      return fail_with(zone >= d0 - kDepthEpsilon ? "ceiling at or below the present depth"
-                                                  : "step size too large for the first stop");
-    }
+    if (stop > zone + kDepthEpsilon && zone < d0 - kDepthEpsilon)
+      return fail_with("step size too large for the first stop");
     for (int guard = 0;; ++guard) {
       Tissue projected = at_zone;
       md.change(projected, zone + md.pbar, leg1.rate, (stop - zone) / leg1.rate, mix1);
@@ -568,6 +566,16 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
       }
       if (clear || guard > kMaxFirstStopSteps) break;
       stop += leg1.step;
+    }
+    // The diver already above the model's first stop (an ascent made before
+    // the plan): the stops start where the diver is, on the grid at or above
+    // the present depth.
+    double here = std::floor(d0 / leg1.step + kDepthEpsilon) * leg1.step;
+    if (here <= kDepthEpsilon) here = d0;
+    if (stop > here + kDepthEpsilon) {
+      out.above_first_stop = true;
+      out.model_first_stop = std::max(out.model_first_stop, md.metres(stop));
+      stop = here;
     }
     d_first = stop;
     if (stop <= kDepthEpsilon) break;

@@ -151,6 +151,10 @@ struct Schedule {
   double deco_zone = 0;    // m, where the leading compartment enters the decompression zone
   double deepest_stop = 0;  // m, deepest possible stop (printed only)
   double first_stop = 0;   // m, 0 for a no-stop ascent
+  // The diver was already above the model's first stop: the stops start at
+  // the present depth (on the grid) instead of model_first_stop, m.
+  bool above_first_stop = false;
+  double model_first_stop = 0;
   std::vector<dive::Segment> rows;
   std::vector<double> printed_time;  // per row, min
   double surface_time = 0;  // run time on arrival at the surface, min

@@ -252,6 +252,19 @@ inline Schedule plan(const PlanSpec& p, const Environment& env, Tissues t) {
     rt = end;
   };
   const double kGiveUp = 24 * 60;
+  // The richest gas whose switch depth the diver is at or below, and the
+  // switch stop: at least a minute, ending on a whole minute.
+  auto take_best_gas = [&](double at) {
+    const Gas* best = nullptr;
+    for (const DecoGas& g : p.deco)
+      if (g.switch_depth + 1e-9 >= at && g.gas.o2 > (best ? best->o2 : gas.o2) + 0.0005) best = &g.gas;
+    if (!best) return;
+    gas = *best;
+    hold_to(rt + 1.0);
+    if (rt - std::floor(rt + 1e-9) > 1e-9) hold_to(std::ceil(rt));
+    s.stops.push_back({depth, rt, gas.o2, gas.he});
+  };
+  take_best_gas(depth);  // at the start of the ascent
   for (double next : stations) {
     const double arrival = rt;
     bool waited = false;
@@ -278,16 +291,7 @@ inline Schedule plan(const PlanSpec& p, const Environment& env, Tissues t) {
     }
     go(next);
     if (next <= 0) break;
-    // The richest gas whose switch depth has been reached.
-    const Gas* best = nullptr;
-    for (const DecoGas& g : p.deco)
-      if (g.switch_depth + 1e-9 >= next && g.gas.o2 > (best ? best->o2 : gas.o2) + 0.0005) best = &g.gas;
-    if (best) {
-      gas = *best;
-      hold_to(rt + 1.0);
-      if (rt - std::floor(rt + 1e-9) > 1e-9) hold_to(std::ceil(rt));
-      s.stops.push_back({depth, rt, gas.o2, gas.he});
-    }
+    take_best_gas(next);
   }
   s.runtime = rt;
   s.first_stop = gf.first_stop;

@@ -106,7 +106,7 @@ TEST(VpmbLive, ScheduleFromTheLiveStateEndsAtTheSurface) {
   EXPECT_DOUBLE_EQ(last, st.LS);
 }
 
-TEST(VpmbLive, DiverAboveTheCeilingGetsTheReasonNotASchedule) {
+TEST(VpmbLive, DiverAboveTheFirstStopIsPlannedFromWhereHeIs) {
   // An hour at 60 m on trimix, then the diver put at 5 m without an ascent:
   // the fast compartments carry some 58 units against an allowable gradient
   // of about 6, so the ceiling lies near 40 m, deeper than the diver.
@@ -116,8 +116,12 @@ TEST(VpmbLive, DiverAboveTheCeilingGetsTheReasonNotASchedule) {
   dive_step(st, rec, 60, 60, s);
   st.DEPTH = 5;
   const Schedule sc = live_schedule(st, rec, s);
-  EXPECT_FALSE(sc.status.ok());
-  EXPECT_EQ(sc.status.text, "ceiling at or below the present depth");
+  ASSERT_TRUE(sc.status.ok()) << sc.status.text;
+  // The model would start deeper; the stops start at the grid depth at or
+  // above the diver (3 m), and the schedule says so.
+  EXPECT_TRUE(sc.above_first_stop);
+  EXPECT_GT(sc.model_first_stop, 5.0);
+  EXPECT_DOUBLE_EQ(sc.first_stop, 3.0);
 }
 
 }  // namespace

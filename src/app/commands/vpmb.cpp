@@ -37,6 +37,9 @@ void cmd_vpm(Session& s) {
     return;
   }
   c.line(" deco zone from " + F(sc.deco_zone, 6, 1) + " m");
+  if (sc.above_first_stop)
+    c.line(" the diver is above the model's first stop (" + F(sc.model_first_stop, 5, 1) + " m): stops from" +
+           F(sc.first_stop, 5, 1) + " m");
   for (std::size_t n = 0; n < sc.rows.size(); ++n) {
     const dive::Segment& r = sc.rows[n];
     if (r.kind != dive::SegmentKind::Stop) continue;
