@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/fixed_format.hpp"
-#include "dive/rules.hpp"
 
 namespace kelp {
 
@@ -44,7 +43,7 @@ std::string heading_line() {
 
 // Whole minutes a diver writes for a stop of `m` minutes: a part of a minute
 // counts as a minute, so that no stop reads as 0.
-double slate_minutes(double m) { return std::max(1.0, std::ceil(m - kSameMinute)); }
+double slate_stop(double m) { return std::max(1.0, std::ceil(m - kSameMinute)); }
 
 // A number for CSV and JSON: four decimals at most, trailing zeros dropped.
 // A value that is not a real number has no digits: JSON's null, an empty CSV
@@ -82,34 +81,41 @@ std::string csv_field(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::string> plan_table_lines(const DivePlan& dive, bool transitions) {
-  std::vector<std::string> lines{heading_line()};
+std::vector<std::optional<double>> slate_minutes(const DivePlan& dive) {
   const std::vector<Segment>& segs = dive.segments;
+  std::vector<std::optional<double>> shown(segs.size());
   // The run time at the end of the last stop while only moves and gas
   // switches have followed it: the move from it belongs to the next stop.
   std::optional<double> after_stop;
   for (std::size_t i = 0; i < segs.size(); ++i) {
     const Segment& s = segs[i];
-    if (transitions) {
-      lines.push_back(segment_line(s, s.duration));
-      continue;
-    }
     if (s.kind == plan::SegmentKind::Ascent && after_stop) {
+      // A move from one stop to the next (in one leg or several, with a gas
+      // switch on the way) is part of the next stop's time.
       std::size_t next = i + 1;
-      while (next < segs.size() && segs[next].kind == plan::SegmentKind::Switch) ++next;
-      // A move from one stop to the next is part of the next stop's time.
-      if (next < segs.size() && segs[next].kind == plan::SegmentKind::Stop &&
-          std::fabs(segs[next].depth - s.depth) < dive::kDepthTolerance)
-        continue;
+      while (next < segs.size() &&
+             (segs[next].kind == plan::SegmentKind::Switch || segs[next].kind == plan::SegmentKind::Ascent))
+        ++next;
+      if (next < segs.size() && segs[next].kind == plan::SegmentKind::Stop) continue;
     }
     if (s.kind == plan::SegmentKind::Stop) {
-      const double minutes = after_stop ? s.runtime - *after_stop : s.duration;
-      lines.push_back(segment_line(s, slate_minutes(minutes)));
+      shown[i] = slate_stop(after_stop ? s.runtime - *after_stop : s.duration);
       after_stop = s.runtime;
       continue;
     }
-    lines.push_back(segment_line(s, s.duration));
+    shown[i] = s.duration;
     if (s.kind != plan::SegmentKind::Switch) after_stop.reset();
+  }
+  return shown;
+}
+
+std::vector<std::string> plan_table_lines(const DivePlan& dive, bool transitions) {
+  std::vector<std::string> lines{heading_line()};
+  const std::vector<std::optional<double>> shown = slate_minutes(dive);
+  for (std::size_t i = 0; i < dive.segments.size(); ++i) {
+    const Segment& s = dive.segments[i];
+    if (transitions) lines.push_back(segment_line(s, s.duration));
+    else if (shown[i]) lines.push_back(segment_line(s, *shown[i]));
   }
   const plan::Totals& t = dive.totals;
   lines.push_back(" run time" + F(t.runtime, 7, 1) + " min   TTS" + F(t.tts, 6, 1) + " min   CNS" + F(t.cns, 6, 1) + " %   OTU" +

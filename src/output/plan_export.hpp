@@ -3,6 +3,7 @@
 // formatting of plan::PlanResult; the files are written by the caller.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace kelp {
 // whole one, never as 0). With `transitions` every segment has its line with
 // its own duration, as in the CSV and JSON.
 std::vector<std::string> plan_table_lines(const plan::DivePlan& dive, bool transitions = false);
+// The minutes the table shows for each segment of the dive without
+// `transitions`: a stop's whole minutes, a move's or a level's own time, and
+// nothing for a move between stops (it is in the next stop's minutes).
+std::vector<std::optional<double>> slate_minutes(const plan::DivePlan& dive);
 // All dives, with a "Dive n" line and the surface interval between them.
 std::vector<std::string> plan_table_lines(const plan::PlanResult& result, bool transitions = false);
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/fixed_format.hpp"
+#include "output/plan_export.hpp"
 
 namespace kelp {
 
@@ -154,12 +155,14 @@ PlanProfile plan_profile(const plan::PlanResult& result, const PlanPictureSource
     }
     p.path.push_back({offset + start, dive.start_depth});
     deepest = std::max(deepest, p.path.back().depth);
-    for (const plan::Segment& s : dive.segments) {
+    const std::vector<std::optional<double>> slate = slate_minutes(dive);
+    for (std::size_t i = 0; i < dive.segments.size(); ++i) {
+      const plan::Segment& s = dive.segments[i];
       const double t = offset + s.runtime;
       p.path.push_back({t, s.depth});
       p.ceiling.push_back({t, std::max(0.0, s.ceiling)});
       deepest = std::max(deepest, s.depth);
-      if (s.kind == plan::SegmentKind::Stop) p.stops.push_back({t - s.duration, t, s.depth, s.duration});
+      if (s.kind == plan::SegmentKind::Stop) p.stops.push_back({t - s.duration, t, s.depth, slate[i].value_or(s.duration)});
       if (s.kind == plan::SegmentKind::Switch) p.switches.push_back({t, s.depth, s.gas.name()});
     }
     offset += dive.totals.runtime;

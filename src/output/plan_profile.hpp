@@ -25,7 +25,7 @@ struct PlanProfile {
   struct StopMark {
     double from, to;  // run time at the start and the end of the stop
     double depth;
-    double minutes;
+    double minutes;  // as the runtime table shows them (the move from the stop before included)
   };
   struct SwitchMark {
     double runtime, depth;

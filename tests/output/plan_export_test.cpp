@@ -53,8 +53,8 @@ TEST(PlanExport, TableSegmentLinesShareTheirColumns) {
 
 // The slate: a level at 21 m, the ascent to a first stop at 9 m reached at
 // 21:20 and left at 22:00, 20 s up to 6 m and the switch to oxygen, the stop
-// to 25:00, a slow 42 s up to 3 m and a stop of 18 s to 26:00, and the
-// ascent to the surface. Each (kind, minutes, run time) below is read off
+// to 25:00, a slow 42 s up to 3 m in two legs and a stop of 18 s to 26:00,
+// and the ascent to the surface. Each (kind, minutes, run time) below is read off
 // those times by hand.
 TEST(PlanExport, TableFoldsTheMovesBetweenStopsIntoWholeMinuteStops) {
   using K = plan::SegmentKind;
@@ -69,7 +69,8 @@ TEST(PlanExport, TableFoldsTheMovesBetweenStopsIntoWholeMinuteStops) {
   seg(K::Ascent, 6, 1.0 / 3, 67.0 / 3, air);
   seg(K::Switch, 6, 0, 67.0 / 3, o2);
   seg(K::Stop, 6, 8.0 / 3, 25, o2);
-  seg(K::Ascent, 3, 0.7, 25.7, o2);
+  seg(K::Ascent, 4.5, 0.35, 25.35, o2);
+  seg(K::Ascent, 3, 0.35, 25.7, o2);
   seg(K::Stop, 3, 0.3, 26, o2);
   seg(K::Ascent, 0, 1, 27, o2);
   struct Row {
@@ -85,7 +86,7 @@ TEST(PlanExport, TableFoldsTheMovesBetweenStopsIntoWholeMinuteStops) {
         {"stop", 1, 26}, {"ascent", 1, 27}}},
       {true,
        {{"level", 20, 20}, {"ascent", 1.3, 21.3}, {"stop", 0.7, 22}, {"ascent", 0.3, 22.3}, {"switch", 0, 22.3},
-        {"stop", 2.7, 25}, {"ascent", 0.7, 25.7}, {"stop", 0.3, 26}, {"ascent", 1, 27}}},
+        {"stop", 2.7, 25}, {"ascent", 0.3, 25.4}, {"ascent", 0.3, 25.7}, {"stop", 0.3, 26}, {"ascent", 1, 27}}},
   };
   for (const auto& c : cases) {
     const auto lines = plan_table_lines(d, c.transitions);

@@ -57,6 +57,9 @@ TEST(PlanProfile, StopsSwitchesPathAndCeilingFromThePlan) {
   EXPECT_EQ(p.stops[1].from, 28);
   EXPECT_EQ(p.stops[1].to, 32);
   EXPECT_EQ(p.stops[1].depth, 6);
+  // The label's minutes are the table's: the minute of the move up from the
+  // stop at 21 m counts to the stop at 6 m (27 to 32).
+  EXPECT_EQ(p.stops[1].minutes, 5);
   ASSERT_EQ(p.switches.size(), 2u);
   EXPECT_EQ(p.switches[0].gas, "EAN50");
   EXPECT_EQ(p.switches[0].runtime, 26);
@@ -111,12 +114,12 @@ TEST(PlanProfile, DrawsStopBarsWithLabelsAndSwitchMarksWithGasNames) {
   ASSERT_GE(g.calls.size(), 3u);
   EXPECT_EQ(g.calls[0], "enter_graphics");
 
-  // Each stop: a green bar over its minutes, centred on its depth (y = -depth),
-  // then its label "depth/minutes".
+  // Each stop: a dark green bar over its minutes, centred on its depth
+  // (y = -depth), then its label "depth/minutes" with the table's minutes.
   struct {
     const char* label;
     double from, to, depth;
-  } stops[] = {{"graphics_text 21/1", 26, 27, 21}, {"graphics_text 6/4", 28, 32, 6}};
+  } stops[] = {{"graphics_text 21/1", 26, 27, 21}, {"graphics_text 6/5", 28, 32, 6}};
   for (const auto& s : stops) {
     const std::size_t at = find_call(g, s.label);
     ASSERT_LT(at, g.calls.size()) << s.label;
