@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/build_info.hpp"
 #include "output/plan_export.hpp"
 #include "output/plan_profile.hpp"
 #include "output/plot_modules.hpp"
@@ -264,6 +265,11 @@ const OptionRow kOptions[] = {
        r.c.png = v;
        return {};
      }},
+    {"--transitions", "", "", "the table shows the moves between stops as lines of their own", false, false,
+     [](Reading& r, const std::string&) -> std::string {
+       r.c.transitions = true;
+       return {};
+     }},
     {"--tissues", "", "rested|start-up", "compartments of a new dive: rested or as at program start (rested)",
      false, false,
      [](Reading& r, const std::string& v) { return set_choice(r.c.input.program_start_tissues, v, kTissues); }},
@@ -395,7 +401,7 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
   }
   switch (c.format) {
     case PlanFormat::Table:
-      for (const std::string& l : plan_table_lines(r)) out << l << "\n";
+      for (const std::string& l : plan_table_lines(r, c.transitions)) out << l << "\n";
       break;
     case PlanFormat::Csv:
       out << plan_csv(r);
@@ -407,7 +413,7 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
   if (c.png) {
     PlotModules modules;
     std::string why;
-    if (!save_plan_profile_png(modules, plan_profile(r), *c.png, why)) {
+    if (!save_plan_profile_png(modules, plan_profile(r, {"kelp " + std::string(build_tag()), 0}), *c.png, why)) {
       err << "kelp plan: --png: " << c.png->string() << " not written: " << why << "\n";
       return 1;
     }

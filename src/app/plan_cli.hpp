@@ -24,6 +24,7 @@ struct PlanCommand {
   ProfileState env;  // start-up state with --air-pressure and --density applied
   PlanFormat format = PlanFormat::Table;
   std::optional<std::filesystem::path> png;  // --png FILE
+  bool transitions = false;                  // --transitions: the table shows the moves between stops
   bool help = false;
 };
 

@@ -33,8 +33,11 @@ inline constexpr std::array<Rgb, 16> kPalette{{
 
 // Palette indices the plots use.
 inline constexpr int kBlack = 0;
+inline constexpr int kDarkBlue = 1;
+inline constexpr int kDarkGreen = 2;
 inline constexpr int kDarkCyan = 3;
 inline constexpr int kDarkRed = 4;
+inline constexpr int kDarkMagenta = 5;
 inline constexpr int kBlue = 9;
 inline constexpr int kGreen = 10;
 inline constexpr int kCyan = 11;

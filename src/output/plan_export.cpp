@@ -1,9 +1,11 @@
 #include "output/plan_export.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -22,19 +24,26 @@ using Json = nlohmann::ordered_json;
 // Spaces per level of the JSON file.
 constexpr int kJsonIndent = 2;
 
-// Columns of the runtime table: kind, depth, time, run time, gas, pO2, END, ceiling.
+// Columns of the runtime table: kind, depth, time, run time, gas, pO2, END,
+// ceiling, gas density.
 constexpr int kKindWidth = 8;
 constexpr int kGasWidth = 8;
+// Run times within this of each other are the same minute, min.
+constexpr double kSameMinute = 1e-6;
 
-std::string segment_line(const Segment& s) {
-  return X(1) + pad(plan::kind_name(s.kind), kKindWidth) + F(s.depth, 6, 1) + F(s.duration, 7, 1) + F(s.runtime, 7, 1) + X(2) +
-         pad(s.gas.name(), kGasWidth) + F(s.po2, 6, 2) + F(s.end, 6, 1) + F(s.ceiling, 6, 1);
+std::string segment_line(const Segment& s, double minutes) {
+  return X(1) + pad(plan::kind_name(s.kind), kKindWidth) + F(s.depth, 6, 1) + F(minutes, 7, 1) + F(s.runtime, 7, 1) + X(2) +
+         pad(s.gas.name(), kGasWidth) + F(s.po2, 6, 2) + F(s.end, 6, 1) + F(s.ceiling, 6, 1) + F(s.density, 6, 1);
 }
 
 std::string heading_line() {
   return X(1) + pad("segment", kKindWidth) + A("m", 6) + A("min", 7) + A("run", 7) + X(2) + pad("gas", kGasWidth) + A("pO2", 6) +
-         A("END", 6) + A("ceil", 6);
+         A("END", 6) + A("ceil", 6) + A("g/L", 6);
 }
+
+// Whole minutes a diver writes for a stop of `m` minutes: a part of a minute
+// counts as a minute, so that no stop reads as 0.
+double slate_stop(double m) { return std::max(1.0, std::ceil(m - kSameMinute)); }
 
 // A number for CSV and JSON: four decimals at most, trailing zeros dropped.
 // A value that is not a real number has no digits: JSON's null, an empty CSV
@@ -72,9 +81,42 @@ std::string csv_field(const std::string& s) {
 
 }  // namespace
 
-std::vector<std::string> plan_table_lines(const DivePlan& dive) {
+std::vector<std::optional<double>> slate_minutes(const DivePlan& dive) {
+  const std::vector<Segment>& segs = dive.segments;
+  std::vector<std::optional<double>> shown(segs.size());
+  // The run time at the end of the last stop while only moves and gas
+  // switches have followed it: the move from it belongs to the next stop.
+  std::optional<double> after_stop;
+  for (std::size_t i = 0; i < segs.size(); ++i) {
+    const Segment& s = segs[i];
+    if (s.kind == plan::SegmentKind::Ascent && after_stop) {
+      // A move from one stop to the next (in one leg or several, with a gas
+      // switch on the way) is part of the next stop's time.
+      std::size_t next = i + 1;
+      while (next < segs.size() &&
+             (segs[next].kind == plan::SegmentKind::Switch || segs[next].kind == plan::SegmentKind::Ascent))
+        ++next;
+      if (next < segs.size() && segs[next].kind == plan::SegmentKind::Stop) continue;
+    }
+    if (s.kind == plan::SegmentKind::Stop) {
+      shown[i] = slate_stop(after_stop ? s.runtime - *after_stop : s.duration);
+      after_stop = s.runtime;
+      continue;
+    }
+    shown[i] = s.duration;
+    if (s.kind != plan::SegmentKind::Switch) after_stop.reset();
+  }
+  return shown;
+}
+
+std::vector<std::string> plan_table_lines(const DivePlan& dive, bool transitions) {
   std::vector<std::string> lines{heading_line()};
-  for (const Segment& s : dive.segments) lines.push_back(segment_line(s));
+  const std::vector<std::optional<double>> shown = slate_minutes(dive);
+  for (std::size_t i = 0; i < dive.segments.size(); ++i) {
+    const Segment& s = dive.segments[i];
+    if (transitions) lines.push_back(segment_line(s, s.duration));
+    else if (shown[i]) lines.push_back(segment_line(s, *shown[i]));
+  }
   const plan::Totals& t = dive.totals;
   lines.push_back(" run time" + F(t.runtime, 7, 1) + " min   TTS" + F(t.tts, 6, 1) + " min   CNS" + F(t.cns, 6, 1) + " %   OTU" +
                   F(t.otu, 6, 1));
@@ -86,7 +128,7 @@ std::vector<std::string> plan_table_lines(const DivePlan& dive) {
   return lines;
 }
 
-std::vector<std::string> plan_table_lines(const PlanResult& result) {
+std::vector<std::string> plan_table_lines(const PlanResult& result, bool transitions) {
   std::vector<std::string> lines;
   if (!result.ok()) return {" no plan: " + result.status.text};
   for (std::size_t n = 0; n < result.dives.size(); ++n) {
@@ -95,7 +137,7 @@ std::vector<std::string> plan_table_lines(const PlanResult& result) {
       if (n > 0) head += "   after a surface interval of" + F(result.dives[n].surface_before, 6, 0) + " min";
       lines.push_back(head);
     }
-    for (std::string& l : plan_table_lines(result.dives[n])) lines.push_back(std::move(l));
+    for (std::string& l : plan_table_lines(result.dives[n], transitions)) lines.push_back(std::move(l));
   }
   return lines;
 }

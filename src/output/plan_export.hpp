@@ -3,6 +3,7 @@
 // formatting of plan::PlanResult; the files are written by the caller.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,18 @@ namespace kelp {
 
 // The runtime table of one dive: a heading line, one line per segment, the
 // totals lines and one line per warning; every line begins with one blank.
-std::vector<std::string> plan_table_lines(const plan::DivePlan& dive);
+// It is the table a diver copies onto a slate: a move from one stop to the
+// next is not a line of its own but part of the next stop's minutes, so that
+// a stop's minutes and run time are whole (a part of a minute shows as a
+// whole one, never as 0). With `transitions` every segment has its line with
+// its own duration, as in the CSV and JSON.
+std::vector<std::string> plan_table_lines(const plan::DivePlan& dive, bool transitions = false);
+// The minutes the table shows for each segment of the dive without
+// `transitions`: a stop's whole minutes, a move's or a level's own time, and
+// nothing for a move between stops (it is in the next stop's minutes).
+std::vector<std::optional<double>> slate_minutes(const plan::DivePlan& dive);
 // All dives, with a "Dive n" line and the surface interval between them.
-std::vector<std::string> plan_table_lines(const plan::PlanResult& result);
+std::vector<std::string> plan_table_lines(const plan::PlanResult& result, bool transitions = false);
 
 // CSV: one header line and one row per segment of every dive, the fields of
 // the JSON segments plus the dive number. Lines end with "\n".

@@ -2,25 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "base/fixed_format.hpp"
+#include "output/plan_export.hpp"
 
 namespace kelp {
 
 namespace {
 
-// Colours of the picture.
-constexpr int kAxisColour = kYellow;
-constexpr int kPathColour = kWhite;
-constexpr int kCeilingColour = kRed;
-constexpr int kStopColour = kGreen;
-constexpr int kSwitchColour = kCyan;
+// Colours of the picture, for print: dark lines and text on white.
+constexpr int kPaperColour = kWhite;
+constexpr int kTextColour = kBlack;
+constexpr int kAxisColour = kBlack;
+constexpr int kPathColour = kDarkBlue;
+constexpr int kCeilingColour = kDarkRed;
+constexpr int kStopColour = kDarkGreen;
+constexpr int kSwitchColour = kDarkMagenta;
+// Text rows: the title, the header lines under it, then the legend.
+constexpr int kTitleRow = 1;
+constexpr int kLegendRowAfterHeader = 1;
+// Character cells in a row of window text.
+constexpr std::size_t kTextColumns = kPlotWidth / kCellWidth;
 // Room around the drawing, as fractions of the run time and of the depth
 // axis: left for the depth labels, right for the last labels, above the
 // surface for the text rows, below the deepest point.
 constexpr double kLeftMargin = 0.10, kRightMargin = 0.12;
-constexpr double kTopRoom = 0.30, kBottomRoom = 0.08;
+constexpr double kTopRoom = 0.40, kBottomRoom = 0.08;
 // Half the height of a stop bar and of a switch mark, as a fraction of the
 // depth axis.
 constexpr double kStopHalfHeight = 0.006;
@@ -54,6 +63,25 @@ std::string minutes(double v) {
   return f.substr(f.find_first_not_of(' '));
 }
 
+// A number as short as it reads: at most `decimals` decimals, trailing zeros
+// dropped (30, 1.013, 0.55).
+std::string short_number(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string t = buf;
+  if (t.find('.') != std::string::npos) {
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+  }
+  return t == "-0" ? "0" : t;
+}
+
+// A line of window text cut to the width of the picture.
+std::string fitted(std::string line) {
+  if (line.size() > kTextColumns) line.resize(kTextColumns);
+  return line;
+}
+
 // Depth points downwards: y = -depth (the surface at y = 0, not -0).
 double y_of(double depth) { return depth == 0 ? 0 : -depth; }
 
@@ -66,10 +94,57 @@ void polyline(Graphics& g, const std::vector<PlanProfile::Point>& pts) {
 
 }  // namespace
 
-PlanProfile plan_profile(const plan::PlanResult& result) {
+std::string plan_model_text(const plan::PlanSettings& s) {
+  constexpr double kPercent = 100.0;
+  if (s.model == plan::Model::Vpmb) {
+    if (s.vpm_radii)
+      return "VPM-B, critical radii N2 " + short_number(s.vpm_radii->n2, 3) + " / He " + short_number(s.vpm_radii->he, 3) +
+             " micron";
+    return "VPM-B, conservatism +" + std::to_string(s.conservatism);
+  }
+  return "Buehlmann ZH-L16, GF " + short_number(s.gf_lo * kPercent, 0) + "/" + short_number(s.gf_hi * kPercent, 0);
+}
+
+std::string plan_ascent_text(const plan::PlanSettings& s) {
+  std::string t = "ascent " + short_number(s.ascent_rate, 1) + " m/min";
+  if (s.ascent_rate_shallow) t += " (" + short_number(*s.ascent_rate_shallow, 1) + " over the last 6 m)";
+  return t + ", stops every " + short_number(s.stop_step, 1) + " m, last stop " + short_number(s.last_stop, 1) + " m";
+}
+
+std::string plan_gases_text(const plan::PlanSettings& s, const std::vector<plan::Gas>& gases) {
+  std::string t = "gases:";
+  bool first = true;
+  for (const plan::Gas& g : gases) {
+    t += first ? " " : ", ";
+    first = false;
+    const std::string depth = short_number(dive::switch_depth_of(g, s.stop_step), 1);
+    switch (g.role) {
+      case plan::GasRole::Bottom:
+        t += g.mix.name() + " (bottom)";
+        break;
+      case plan::GasRole::Travel:
+        t += g.mix.name() + " (travel to " + depth + " m)";
+        break;
+      case plan::GasRole::Deco:
+        t += g.mix.name() + " from " + depth + " m";
+        break;
+    }
+  }
+  return t;
+}
+
+std::vector<std::string> plan_picture_header(const plan::PlanResult& result, const std::string& program) {
+  std::string world = " water " + short_number(result.water_density, 1) + " kg/m3, air pressure " +
+                      short_number(result.air_pressure, 3) + " bar";
+  if (!program.empty()) world += "   " + program;
+  return {fitted(" " + plan_model_text(result.settings) + "   " + plan_ascent_text(result.settings)),
+          fitted(" " + plan_gases_text(result.settings, result.gases)), fitted(world)};
+}
+
+PlanProfile plan_profile(const plan::PlanResult& result, const PlanPictureSource& source) {
   PlanProfile p;
   double offset = 0;
-  double deepest = 0, tts = 0, runtime = 0;
+  double deepest = source.deepest_so_far;
   for (std::size_t d = 0; d < result.dives.size(); ++d) {
     const plan::DivePlan& dive = result.dives[d];
     offset += dive.surface_before;
@@ -80,20 +155,32 @@ PlanProfile plan_profile(const plan::PlanResult& result) {
     }
     p.path.push_back({offset + start, dive.start_depth});
     deepest = std::max(deepest, p.path.back().depth);
-    for (const plan::Segment& s : dive.segments) {
+    const std::vector<std::optional<double>> slate = slate_minutes(dive);
+    for (std::size_t i = 0; i < dive.segments.size(); ++i) {
+      const plan::Segment& s = dive.segments[i];
       const double t = offset + s.runtime;
       p.path.push_back({t, s.depth});
       p.ceiling.push_back({t, std::max(0.0, s.ceiling)});
       deepest = std::max(deepest, s.depth);
-      if (s.kind == plan::SegmentKind::Stop) p.stops.push_back({t - s.duration, t, s.depth, s.duration});
+      if (s.kind == plan::SegmentKind::Stop) p.stops.push_back({t - s.duration, t, s.depth, slate[i].value_or(s.duration)});
       if (s.kind == plan::SegmentKind::Switch) p.switches.push_back({t, s.depth, s.gas.name()});
     }
-    tts += dive.totals.tts;
-    runtime = offset + dive.totals.runtime;
-    offset = runtime;
+    offset += dive.totals.runtime;
   }
-  p.title = " KELP dive plan:  max. depth " + F(deepest, 5, 1) + " m   run time " + minutes(runtime) +
-            " min   TTS " + minutes(tts) + " min";
+  p.title = " KELP dive plan:  max. depth " + F(deepest, 5, 1) + " m   ";
+  // Each dive's own run time and TTS; the surface intervals are on the axis.
+  if (result.dives.size() == 1) {
+    const plan::Totals& t = result.dives.front().totals;
+    p.title += "run time " + minutes(t.runtime) + " min   TTS " + minutes(t.tts) + " min";
+  } else {
+    p.title += "run time / TTS [min]:";
+    for (std::size_t d = 0; d < result.dives.size(); ++d) {
+      const plan::Totals& t = result.dives[d].totals;
+      p.title += std::string(d == 0 ? " " : ",  ") + minutes(t.runtime) + " / " + minutes(t.tts);
+    }
+  }
+  p.title = fitted(p.title);
+  p.header = plan_picture_header(result, source.program);
   return p;
 }
 
@@ -115,9 +202,22 @@ void draw_plan_profile(Graphics& g, const PlanProfile& p) {
   const double t_step = tick_step(span), d_step = tick_step(d_max);
   const double d_axis = std::ceil(d_max / d_step) * d_step;
 
-  g.text_colour(kWhite);
-  g.text_position(1, 1);
+  // White paper under everything.
+  const double x_left = t0 - kLeftMargin * span, x_right = t_end + kRightMargin * span;
+  const double y_bottom = -(1 + kBottomRoom) * d_axis, y_top = kTopRoom * d_axis;
+  g.window(x_left, y_bottom, x_right, y_top);
+  g.colour(kPaperColour);
+  g.fill_rect(x_left, y_bottom, x_right, y_top);
+
+  g.text_colour(kTextColour);
+  g.text_position(kTitleRow, 1);
   g.text(p.title);
+  int row = kTitleRow;
+  for (const std::string& l : p.header) {
+    g.text_position(++row, 1);
+    g.text(l);
+  }
+  const int legend_row = row + kLegendRowAfterHeader;
   const struct {
     int column, colour;
     const char* text;
@@ -128,11 +228,9 @@ void draw_plan_profile(Graphics& g, const PlanProfile& p) {
                 {58, kAxisColour, "run time [min] -->"}};
   for (const auto& l : legend) {
     g.text_colour(l.colour);
-    g.text_position(2, l.column);
+    g.text_position(legend_row, l.column);
     g.text(l.text);
   }
-
-  g.window(t0 - kLeftMargin * span, -(1 + kBottomRoom) * d_axis, t_end + kRightMargin * span, kTopRoom * d_axis);
 
   // Axes: the surface as the time axis, depth downwards from it.
   g.colour(kAxisColour);

@@ -36,7 +36,7 @@ void record_dive_step(Walk& record, const ProfileState& st, double from, bool ne
   instant_descent(diver_of(st, s), record, st.DEPTH, environment_of(st), s);
 }
 
-Schedule live_schedule(const ProfileState& st, const Walk& record, const Settings& s) {
+Schedule live_schedule(const ProfileState& st, const Walk& record, const Settings& s, const std::vector<dive::GasAt>& gases) {
   // No stop grid reaches below the deepest stop, and tensions a negative time
   // made infinite give no gradients: one reason instead of an endless search.
   if (!(st.DEPTH <= kDeepestStop) || !tensions_real(st)) {
@@ -49,8 +49,21 @@ Schedule live_schedule(const ProfileState& st, const Walk& record, const Setting
   Walk w = record;
   w.depth = st.DEPTH;
   w.run_time = st.DIVETIME;
-  const std::vector<Mix> mixes{{st.FO2, st.FHE, st.FN2}};
-  return decompress(diver_of(st, s), w, ascent_rows(st.DEPTH, 0, {}, st.AR, kLiveStep, st.LS), mixes,
+  const Mix breathing{st.FO2, st.FHE, st.FN2};
+  std::vector<Mix> mixes{breathing};
+  // The mix breathed from depth d up: its place in `mixes`, added when new.
+  auto mix_at = [&](double d) {
+    const Mix m = dive::best_gas(gases, d, breathing);
+    for (std::size_t i = 0; i < mixes.size(); ++i)
+      if (dive::same_mix(mixes[i], m)) return static_cast<int>(i);
+    mixes.push_back(m);
+    return static_cast<int>(mixes.size() - 1);
+  };
+  const int first = mix_at(st.DEPTH);
+  std::vector<DecoGas> switches;
+  for (const dive::GasAt& g : gases)
+    if (g.depth > 0 && g.depth < st.DEPTH) switches.push_back({mix_at(g.depth), g.depth});
+  return decompress(diver_of(st, s), w, ascent_rows(st.DEPTH, first, switches, st.AR, kLiveStep, st.LS), mixes,
                     environment_of(st), s);
 }
 

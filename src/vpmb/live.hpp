@@ -4,6 +4,9 @@
 // changes it; the record lives beside it, not in it.
 #pragma once
 
+#include <vector>
+
+#include "dive/gas.hpp"
 #include "state/profile_state.hpp"
 #include "vpmb/vpmb.hpp"
 
@@ -25,6 +28,11 @@ void record_dive_step(Walk& record, const ProfileState& st, double from, bool ne
 
 // The schedule from the live state: current depth, DIVETIME as the dive's
 // run time, the breathing mix, ascent rate AR, 3 m stops and last stop LS.
-Schedule live_schedule(const ProfileState& st, const Walk& record, const Settings& s);
+// With gases (the travel and deco gases with their switch depths) the diver
+// breathes, from the start of the ascent and at every switch depth on the
+// way up, the richest of them whose switch depth is reached (dive::best_gas),
+// else the breathing mix.
+Schedule live_schedule(const ProfileState& st, const Walk& record, const Settings& s,
+                       const std::vector<dive::GasAt>& gases = {});
 
 }  // namespace kelp::vpmb

@@ -49,9 +49,10 @@ TEST(PlanOptionTable, EveryOptionIsInTheUsageTheHelpAndTheDocs) {
 TEST(PlanOptionTable, AValueMissingAtTheEndIsNamedForEveryOption) {
   for (const std::string& n : plan_option_names()) {
     const PlanCommandParse p = parse_plan_command({"--level", "30:20", n});
-    if (n == "--help") {
+    // The flags take no value.
+    if (n == "--help" || n == "--transitions") {
       EXPECT_TRUE(p.error.empty()) << p.error;
-      EXPECT_TRUE(p.command.help);
+      EXPECT_TRUE(n == "--help" ? p.command.help : p.command.transitions) << n;
       continue;
     }
     EXPECT_EQ(p.error, "kelp plan: " + n + ": a value is missing");

@@ -4,8 +4,10 @@
 // exit 2 with one line naming the option.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,8 @@ TEST(PlanCommand, PublishedBenchmarkThroughTheOptions) {
   EXPECT_NEAR(runtime, 109, 109 * 0.01 + 1.0);
 }
 
-// Reads the table, the CSV and the JSON of the same plan and compares them
-// segment by segment; prints "same" when they agree.
+// Reads the table (with --transitions), the CSV and the JSON of the same plan
+// and compares them segment by segment; prints "same" when they agree.
 const char* const kCompare = R"PY(
 import csv, json, sys
 table, csv_path, json_path = sys.argv[1:4]
@@ -77,6 +79,8 @@ TEST(PlanCommand, TableCsvAndJsonHoldTheSameSegments) {
     for (const auto& [format, file] : std::vector<std::pair<std::string, std::filesystem::path>>{{"table", table}, {"csv", csv}, {"json", json}}) {
       auto a = args;
       a.insert(a.end(), {"--format", format});
+      // The table shows every segment with its own time only with --transitions.
+      if (format == "table") a.push_back("--transitions");
       const auto r = run_binary(with_plan(a), "");
       ASSERT_EQ(r.status, 0) << format << ": " << r.err;
       EXPECT_EQ(r.err, "");
@@ -90,6 +94,48 @@ TEST(PlanCommand, TableCsvAndJsonHoldTheSameSegments) {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << test::read_file(result);
     EXPECT_EQ(test::read_file(result), "same\n");
   }
+}
+
+// The table a diver copies: no ascent line between two stops, every stop
+// whole minutes (at least one) ending on a whole minute, and the minutes of a
+// stop after a stop are the run time between them; the CSV keeps the moves.
+TEST(PlanCommand, TableStopsAreWholeMinutesWithTheMovesFolded) {
+  const auto table = run_binary(with_plan({"--level", "45:25", "--deco", "50", "--deco", "O2", "--gf", "30/85"}), "");
+  const auto csv = run_binary(with_plan({"--level", "45:25", "--deco", "50", "--deco", "O2", "--gf", "30/85", "--format", "csv"}), "");
+  ASSERT_EQ(table.status, 0) << table.err;
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  int stops = 0;
+  std::string before;  // kind of the line before, switches left aside
+  std::vector<std::string> kinds;
+  double last_stop_end = -1;
+  for (const std::string& l : lines_of(table.out)) {
+    std::istringstream in(l);
+    std::string kind;
+    double depth = 0, minutes = 0, run = 0;
+    if (!(in >> kind >> depth >> minutes >> run)) continue;
+    if (kind == "switch") continue;
+    kinds.push_back(kind);
+    if (kind == "stop") {
+      ++stops;
+      EXPECT_GE(minutes, 1.0) << l;
+      EXPECT_EQ(minutes, std::round(minutes)) << l;
+      EXPECT_EQ(run, std::round(run)) << l;
+      if (before == "stop") {
+        EXPECT_NEAR(minutes, run - last_stop_end, 1e-9) << l;
+      }
+      last_stop_end = run;
+    }
+    before = kind;
+  }
+  EXPECT_GT(stops, 2);
+  for (std::size_t i = 1; i + 1 < kinds.size(); ++i)
+    EXPECT_FALSE(kinds[i - 1] == "stop" && kinds[i] == "ascent" && kinds[i + 1] == "stop") << table.out;
+  const std::string& c = csv.out;
+  std::size_t moves_between = 0;
+  const std::vector<std::string> rows = lines_of(c);
+  for (std::size_t i = 2; i < rows.size(); ++i)
+    if (rows[i].find(",ascent,") != std::string::npos && rows[i - 1].find(",stop,") != std::string::npos) ++moves_between;
+  EXPECT_GT(moves_between, 0u) << c;
 }
 
 TEST(PlanCommand, BadValuesExitTwoWithOneLineNamingTheOption) {

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <limits>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "output/plan_export.hpp"
@@ -24,6 +26,7 @@ plan::PlanResult two_segments() {
   level.po2 = 1.28;
   level.end = 30;
   level.ceiling = 1.5;
+  level.density = 5.26;
   plan::Segment stop = level;
   stop.kind = plan::SegmentKind::Stop;
   stop.depth = 3;
@@ -40,10 +43,62 @@ plan::PlanResult two_segments() {
 TEST(PlanExport, TableSegmentLinesShareTheirColumns) {
   const auto lines = plan_table_lines(two_segments().dives[0]);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[1], " level     30.0   20.0   20.0  EAN32     1.28  30.0   1.5");
-  EXPECT_EQ(lines[2], " stop       3.0    0.7  123.4  EAN32     1.28  30.0   1.5");
+  EXPECT_EQ(lines[0], " segment      m    min    run  gas        pO2   END  ceil   g/L");
+  EXPECT_EQ(lines[1], " level     30.0   20.0   20.0  EAN32     1.28  30.0   1.5   5.3");
+  // 40 seconds at the stop read as a whole minute on the slate.
+  EXPECT_EQ(lines[2], " stop       3.0    1.0  123.4  EAN32     1.28  30.0   1.5   5.3");
   EXPECT_EQ(lines[0].size(), lines[1].size());
   EXPECT_EQ(lines.back(), " warning: a \"quoted\" back\\slash\tand tab");
+}
+
+// The slate: a level at 21 m, the ascent to a first stop at 9 m reached at
+// 21:20 and left at 22:00, 20 s up to 6 m and the switch to oxygen, the stop
+// to 25:00, a slow 42 s up to 3 m in two legs and a stop of 18 s to 26:00,
+// and the ascent to the surface. Each (kind, minutes, run time) below is read off
+// those times by hand.
+TEST(PlanExport, TableFoldsTheMovesBetweenStopsIntoWholeMinuteStops) {
+  using K = plan::SegmentKind;
+  const plan::Mix air = plan::Mix::of(0.21, 0), o2 = plan::Mix::of(1.0, 0);
+  plan::DivePlan d;
+  auto seg = [&d](K k, double depth, double duration, double runtime, plan::Mix gas) {
+    d.segments.push_back(plan::Segment::of(k, depth, duration, runtime, gas));
+  };
+  seg(K::Level, 21, 20, 20, air);
+  seg(K::Ascent, 9, 4.0 / 3, 64.0 / 3, air);
+  seg(K::Stop, 9, 2.0 / 3, 22, air);
+  seg(K::Ascent, 6, 1.0 / 3, 67.0 / 3, air);
+  seg(K::Switch, 6, 0, 67.0 / 3, o2);
+  seg(K::Stop, 6, 8.0 / 3, 25, o2);
+  seg(K::Ascent, 4.5, 0.35, 25.35, o2);
+  seg(K::Ascent, 3, 0.35, 25.7, o2);
+  seg(K::Stop, 3, 0.3, 26, o2);
+  seg(K::Ascent, 0, 1, 27, o2);
+  struct Row {
+    const char* kind;
+    double minutes, run;
+  };
+  const struct {
+    bool transitions;
+    std::vector<Row> rows;
+  } cases[] = {
+      {false,
+       {{"level", 20, 20}, {"ascent", 1.3, 21.3}, {"stop", 1, 22}, {"switch", 0, 22.3}, {"stop", 3, 25},
+        {"stop", 1, 26}, {"ascent", 1, 27}}},
+      {true,
+       {{"level", 20, 20}, {"ascent", 1.3, 21.3}, {"stop", 0.7, 22}, {"ascent", 0.3, 22.3}, {"switch", 0, 22.3},
+        {"stop", 2.7, 25}, {"ascent", 0.3, 25.4}, {"ascent", 0.3, 25.7}, {"stop", 0.3, 26}, {"ascent", 1, 27}}},
+  };
+  for (const auto& c : cases) {
+    const auto lines = plan_table_lines(d, c.transitions);
+    ASSERT_GE(lines.size(), c.rows.size() + 1) << c.transitions;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const std::string& l = lines[i + 1];
+      EXPECT_EQ(l.substr(1, 8), (std::string(c.rows[i].kind) + "        ").substr(0, 8)) << c.transitions << " " << l;
+      EXPECT_DOUBLE_EQ(std::stod(l.substr(15, 7)), c.rows[i].minutes) << c.transitions << " " << l;
+      EXPECT_DOUBLE_EQ(std::stod(l.substr(22, 7)), c.rows[i].run) << c.transitions << " " << l;
+    }
+    EXPECT_EQ(lines[c.rows.size() + 1].rfind(" run time", 0), 0u) << lines[c.rows.size() + 1];
+  }
 }
 
 TEST(PlanExport, CsvHasOneHeaderAndOneRowPerSegment) {

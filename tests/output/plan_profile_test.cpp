@@ -1,8 +1,9 @@
 // The plan picture as calls on the graphics mode: a plan made by hand (30 m,
 // up to a switch to EAN50 at 21 m with a 1-minute stop, a switch to oxygen
 // at 6 m with a 4-minute stop) becomes a path from the surface, one ceiling
-// point per segment, a green bar and a depth/minutes label per stop and a
-// cyan mark with the gas name per switch.
+// point per segment, a dark green bar and a depth/minutes label per stop and
+// a dark magenta mark with the gas name per switch, on white paper under the
+// title and the lines that say how the plan was made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ TEST(PlanProfile, StopsSwitchesPathAndCeilingFromThePlan) {
   EXPECT_EQ(p.stops[1].from, 28);
   EXPECT_EQ(p.stops[1].to, 32);
   EXPECT_EQ(p.stops[1].depth, 6);
+  // The label's minutes are the table's: the minute of the move up from the
+  // stop at 21 m counts to the stop at 6 m (27 to 32).
+  EXPECT_EQ(p.stops[1].minutes, 5);
   ASSERT_EQ(p.switches.size(), 2u);
   EXPECT_EQ(p.switches[0].gas, "EAN50");
   EXPECT_EQ(p.switches[0].runtime, 26);
@@ -110,12 +114,12 @@ TEST(PlanProfile, DrawsStopBarsWithLabelsAndSwitchMarksWithGasNames) {
   ASSERT_GE(g.calls.size(), 3u);
   EXPECT_EQ(g.calls[0], "enter_graphics");
 
-  // Each stop: a green bar over its minutes, centred on its depth (y = -depth),
-  // then its label "depth/minutes".
+  // Each stop: a dark green bar over its minutes, centred on its depth
+  // (y = -depth), then its label "depth/minutes" with the table's minutes.
   struct {
     const char* label;
     double from, to, depth;
-  } stops[] = {{"graphics_text 21/1", 26, 27, 21}, {"graphics_text 6/4", 28, 32, 6}};
+  } stops[] = {{"graphics_text 21/1", 26, 27, 21}, {"graphics_text 6/5", 28, 32, 6}};
   for (const auto& s : stops) {
     const std::size_t at = find_call(g, s.label);
     ASSERT_LT(at, g.calls.size()) << s.label;
@@ -127,9 +131,9 @@ TEST(PlanProfile, DrawsStopBarsWithLabelsAndSwitchMarksWithGasNames) {
     EXPECT_EQ(r[2], s.to);
     EXPECT_NEAR((r[1] + r[3]) / 2, -s.depth, 1e-9);
     EXPECT_GT(r[1], r[3]);
-    EXPECT_EQ(colour_before(g, bar), "colour 10") << s.label;
+    EXPECT_EQ(colour_before(g, bar), "colour 2") << s.label;
   }
-  // Each switch: a cyan vertical stroke through its point, then the gas name.
+  // Each switch: a dark magenta vertical stroke through its point, then the gas name.
   struct {
     const char* gas;
     double runtime, depth;
@@ -144,19 +148,93 @@ TEST(PlanProfile, DrawsStopBarsWithLabelsAndSwitchMarksWithGasNames) {
     EXPECT_EQ(from[0], sw.runtime);
     EXPECT_EQ(to[0], sw.runtime);
     EXPECT_NEAR((from[1] + to[1]) / 2, -sw.depth, 1e-9);
-    EXPECT_EQ(colour_before(g, at - 3), "colour 11") << sw.gas;
+    EXPECT_EQ(colour_before(g, at - 3), "colour 5") << sw.gas;
   }
-  // The ceiling in red, one line per segment after the first point; the path
-  // in white after it, from the surface.
-  const std::size_t red = find_call(g, "colour 12");
+  // The ceiling in dark red, one line per segment after the first point; the
+  // path in dark blue after it, from the surface.
+  const std::size_t red = find_call(g, "colour 4");
   ASSERT_LT(red, g.calls.size());
   EXPECT_EQ(std::count_if(g.calls.begin() + static_cast<std::ptrdiff_t>(red) + 2,
                           g.calls.begin() + static_cast<std::ptrdiff_t>(red) + 10,
                           [](const std::string& c) { return c.rfind("line_to ", 0) == 0; }),
             8);
-  EXPECT_EQ(g.calls[red + 10], "colour 15");
+  EXPECT_EQ(g.calls[red + 10], "colour 1");
   EXPECT_EQ(g.calls[red + 11], "move_to 0 0");
   EXPECT_EQ(g.calls[red + 12], "line_to 1.5 -30");
+}
+
+// Print style: before any text or line the whole window is painted white
+// (colour 15), and every later stroke, bar and text is in a dark colour of
+// the palette (black, dark blue, green, red, magenta), never white, yellow
+// or a light colour that fades on paper.
+TEST(PlanProfile, IsDrawnDarkOnWhitePaper) {
+  RecordingGraphics g;
+  draw_plan_profile(g, plan_profile(hand_plan()));
+  std::size_t window = g.calls.size();
+  for (std::size_t i = 0; i < g.calls.size(); ++i)
+    if (g.calls[i].rfind("window ", 0) == 0) {
+      window = i;
+      break;
+    }
+  ASSERT_LT(window + 2, g.calls.size());
+  EXPECT_EQ(g.calls[window + 1], "colour 15");
+  EXPECT_EQ(args_of(g.calls[window + 2]), args_of(g.calls[window]));
+  EXPECT_EQ(g.calls[window + 2].rfind("fill_rect ", 0), 0u);
+  for (std::size_t i = 0; i < window; ++i) EXPECT_NE(g.calls[i].rfind("text ", 0), 0u) << g.calls[i];
+  const int dark[] = {0, 1, 2, 4, 5};
+  for (std::size_t i = window + 3; i < g.calls.size(); ++i) {
+    const std::string& c = g.calls[i];
+    if (c.rfind("colour ", 0) != 0 && c.rfind("text_colour ", 0) != 0) continue;
+    const int index = static_cast<int>(args_of(c).at(0));
+    EXPECT_NE(std::find(std::begin(dark), std::end(dark), index), std::end(dark)) << c;
+  }
+}
+
+// The title names the deepest depth of the dive (the live dive's, when it
+// went deeper than the plan that continues it) and each dive's own run time
+// and TTS; the header the model, the gases with their switch depths, the
+// rates and stops, the water, the air pressure and the program.
+TEST(PlanProfile, TitleAndHeaderSayWhatThePlanIs) {
+  plan::PlanResult r = hand_plan();
+  r.settings.gf_lo = 0.3;
+  r.settings.gf_hi = 0.85;
+  r.settings.ascent_rate = 9;
+  r.settings.last_stop = 3;
+  r.settings.stop_step = 3;
+  r.gases = {{plan::Mix::of(0.21, 0), plan::GasRole::Bottom, std::nullopt},
+             {plan::Mix::of(0.5, 0), plan::GasRole::Deco, std::nullopt},
+             {plan::Mix::of(1.0, 0), plan::GasRole::Deco, 6.0}};
+  r.water_density = 1030;
+  r.air_pressure = 1.01325;
+  const PlanProfile one = plan_profile(r, {"kelp 9.9.9-test", 0});
+  EXPECT_EQ(one.title, " KELP dive plan:  max. depth  30.0 m   run time 33 min   TTS 8 min");
+  ASSERT_EQ(one.header.size(), 3u);
+  EXPECT_EQ(one.header[0], " Buehlmann ZH-L16, GF 30/85   ascent 9 m/min, stops every 3 m, last stop 3 m");
+  // EAN50 by the MOD rule: (1.6 / 0.5 - 1) x 10 = 22 m, down to the 3 m grid: 21 m.
+  EXPECT_EQ(one.header[1], " gases: air (bottom), EAN50 from 21 m, O2 from 6 m");
+  EXPECT_EQ(one.header[2], " water 1030 kg/m3, air pressure 1.013 bar   kelp 9.9.9-test");
+  for (const std::string& l : one.header) EXPECT_LE(l.size(), static_cast<std::size_t>(kPlotWidth / kCellWidth));
+
+  // The live dive went to 40 m; the plan continues it from 30 m.
+  EXPECT_EQ(plan_profile(r, {"", 40}).title.substr(0, 36), " KELP dive plan:  max. depth  40.0 m");
+
+  // A second dive of 20 minutes at 18 m after 60 minutes at the surface:
+  // run time 22 and TTS 2 of its own, not 33 + 60 + 22.
+  plan::DivePlan second;
+  second.surface_before = 60;
+  second.segments.push_back(plan::Segment::of(plan::SegmentKind::Level, 18, 20, 20, plan::Mix::air()));
+  second.segments.push_back(plan::Segment::of(plan::SegmentKind::Ascent, 0, 2, 22, plan::Mix::air()));
+  second.totals.runtime = 22;
+  second.totals.tts = 2;
+  r.dives.push_back(second);
+  const PlanProfile two = plan_profile(r);
+  EXPECT_EQ(two.title, " KELP dive plan:  max. depth  30.0 m   run time / TTS [min]: 33 / 8,  22 / 2");
+  // On the time axis the second dive follows the surface interval.
+  EXPECT_EQ(two.path.back().runtime, 33 + 60 + 22);
+
+  r.settings.model = plan::Model::Vpmb;
+  r.settings.conservatism = 2;
+  EXPECT_EQ(plan_profile(r).header[0].rfind(" VPM-B, conservatism +2   ascent 9 m/min", 0), 0u) << plan_profile(r).header[0];
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "app/ask.hpp"
+#include "app/build_info.hpp"
 #include "app/commands/plots.hpp"
+#include "app/commands/vpmb.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "output/plan_export.hpp"
@@ -37,8 +39,10 @@ const char* const kPlanDialogueUsage[] = {
     "   switch depth: the one typed at GAS, else the deepest 3 m stop not deeper than its",
     "   MOD at pO2 1.6 bar (1.4 bar for a travel gas), MOD = (pO2 / fO2 - 1) x 10 m.",
     "   Stops are on the 3 m grid and end on whole minutes of run time.",
-    " Prints the runtime table with totals and warnings, writes PROT/PLAN.CSV,",
-    "   PROT/PLAN.JSON and the picture PROT/PROFILE.PNG (shown in a window on a display).",
+    " Prints the model, factors, rates, last stop and gases it plans with, then the runtime",
+    "   table (a move between stops counted in the next stop's minutes) with totals and",
+    "   warnings, writes PROT/PLAN.CSV, PROT/PLAN.JSON and the picture PROT/PROFILE.PNG",
+    "   (shown in a window on a display).",
     " GAS  = gases for PLAN and CMP: list, A = add, R = remove",
     " CMP  = every schedule from the live state side by side (deeper than 4 m):",
     "   standard, the five scenarios of S, GF, PMRC, ASY, OC, AD and TBM (both passes),",
@@ -64,8 +68,9 @@ const char* const kGasUsage[] = {
 const char* const kCompareUsage[] = {
     " CMP  = every schedule from the live state side by side (deeper than 4 m):",
     "   standard, the five scenarios of S, GF, PMRC, ASY, OC, AD and TBM, VGM, numerical,",
-    "   the multi-gas plan of PLAN and VPM-B; first stop, stops, deepest and longest stop",
-    "   and TTS of each. Asks nothing; changes nothing.",
+    "   the multi-gas plan of PLAN and the VPM-B schedule of VPM, both on the gases of GAS",
+    "   (named first, with the model, rates and stops); first stop, stops, deepest and",
+    "   longest stop and TTS of each. Asks nothing; changes nothing.",
     nullptr,
 };
 
@@ -246,19 +251,20 @@ bool write_text(const std::filesystem::path& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
-void show_profile(Session& s, const plan::PlanResult& result) {
+// deepest_so_far: the deepest depth of the live dive a plan continues (m).
+void show_profile(Session& s, const plan::PlanResult& result, double deepest_so_far) {
   std::string why;
   const std::unique_ptr<PlotCanvas> g = s.plot_modules.new_canvas(why);
   if (g == nullptr) {
     s.con.line(" profile not drawn: " + why);
     return;
   }
-  draw_plan_profile(*g, plan_profile(result));
+  draw_plan_profile(*g, plan_profile(result, {"kelp " + std::string(build_tag()), deepest_so_far}));
   present_plot(s, *g, "PROFILE.PNG", "KELP dive plan");
   g->leave_graphics();
 }
 
-void print_and_save(Session& s, const plan::PlanResult& result) {
+void print_and_save(Session& s, const plan::PlanResult& result, double deepest_so_far) {
   if (!result.ok()) {
     s.con.line(" PLAN: nothing planned: " + result.status.text);
     return;
@@ -268,7 +274,7 @@ void print_and_save(Session& s, const plan::PlanResult& result) {
   for (const auto& [path, text] : {std::pair{csv, plan_csv(result)}, std::pair{json, plan_json(result)}})
     if (!write_text(path, text)) s.warn("kelp: cannot write " + path.string());
   s.con.line(" plan saved as " + csv.string() + " and " + json.filename().string());
-  show_profile(s, result);
+  show_profile(s, result, deepest_so_far);
 }
 
 plan::PlanInput base_input(const Session& s) {
@@ -349,9 +355,13 @@ void cmd_plan(Session& s) {
     in = live_plan_input(s);
   }
   in.settings.model = choose_model(s);
+  // What the plan is made with, before it.
+  s.con.line(" PLAN: " + plan_model_text(in.settings) + "   " + plan_ascent_text(in.settings));
+  s.con.line(X(7) + plan_gases_text(in.settings, in.gases));
   const plan::PlanResult result =
       c == 'N' ? plan::plan_from_levels(plan::Environment::of_state(s.st), in) : plan::plan_from_state(s.st, in);
-  print_and_save(s, result);
+  // A plan that continues the dive names the deepest depth of the dive so far.
+  print_and_save(s, result, c == 'N' ? 0 : s.st.MAXDEPTH);
 }
 
 void cmd_compare(Session& s) {
@@ -360,6 +370,10 @@ void cmd_compare(Session& s) {
     return;
   }
   s.con.line(" CMP: every schedule from here (numerical step 0.01 min, TBM factors 1.1)");
+  // What the multi-gas and VPM-B rows are made with.
+  const plan::PlanInput used = live_plan_input(s);
+  s.con.line(" multi-gas: " + plan_model_text(used.settings) + ";  VPM-B: conservatism +0 (the schedule of VPM)");
+  s.con.line(" both " + plan_ascent_text(used.settings) + ";  " + plan_gases_text(used.settings, used.gases));
   s.con.line(X(1) + pad("schedule", 12) + A("first", 6) + A("stops", 7) + A("deepest", 9) + A("longest stop", 15) +
              A("TTS", 9));
   auto row = [&s](const prognosis::ScheduleSummary& v) {
@@ -369,14 +383,17 @@ void cmd_compare(Session& s) {
   };
   for (const prognosis::ScheduleSummary& v : prognosis::compare_variants(s.st)) row(v);
   auto planned = [&](plan::Model model, const char* name) {
-    plan::PlanInput in = live_plan_input(s);
+    plan::PlanInput in = used;
     in.settings.model = model;
     const plan::PlanResult r = plan::plan_from_state(s.st, in);
     if (!r.ok() || r.dives.empty()) s.con.line(X(1) + pad(name, 12) + "not planned: " + r.status.text);
     else row(plan::plan_summary(r.dives.front(), name));
   };
   planned(plan::Model::Buehlmann, "multi-gas");
-  planned(plan::Model::Vpmb, "VPM-B");
+  // The VPM-B row is the schedule VPM prints, on the same gases.
+  const vpmb::Schedule vpm = live_vpm_schedule(s);
+  if (!vpm.status.ok()) s.con.line(X(1) + pad("VPM-B", 12) + "not planned: " + vpm.status.text);
+  else row(vpm_summary(vpm, "VPM-B"));
 }
 
 }  // namespace kelp

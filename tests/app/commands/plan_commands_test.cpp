@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "app/commands/plan.hpp"
+#include "app/commands/vpmb.hpp"
+#include "base/fixed_format.hpp"
+#include "vpmb/live.hpp"
 #include "output/plot_png.hpp"
 #include "support/commands.hpp"
 
@@ -106,17 +110,25 @@ TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
   ASSERT_GT(rows.size(), 2u);
   EXPECT_EQ(test::occurrences(test::read_file(json), "\"kind\""), rows.size() - 1);
 
-  // The picture: stops in green, the switch in cyan and the ceiling in red,
-  // below the title and legend rows.
+  // The picture, for print on white: stops in dark green, the switch in dark
+  // magenta and the ceiling in dark red, below the title, header and legend
+  // rows; the title in black.
   test::Png p(png);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.width(), kPlotWidth);
   EXPECT_EQ(p.height(), kPlotHeight);
-  for (const int colour : {kGreen, kCyan, kRed}) {
+  for (const int colour : {kDarkGreen, kDarkMagenta, kDarkRed}) {
     int n = 0;
-    for (int row = 3; row <= 30; ++row) n += p.count_in_cells(test::palette(colour), row, 1, 91);
+    for (int row = 6; row <= 30; ++row) n += p.count_in_cells(test::palette(colour), row, 1, 91);
     EXPECT_GT(n, 0) << colour;
   }
+  EXPECT_GT(p.count_in_cells(test::palette(kBlack), 1, 1, 91), 0);
+  EXPECT_EQ(p.at(kPlotWidth - 1, kPlotHeight - 1), test::palette(kWhite));
+
+  // Before the table: the model, the factors, the rates and stops, the gases.
+  EXPECT_TRUE(test::has_line(out, " PLAN: Buehlmann ZH-L16, GF 100/100   ascent 9 m/min, stops every 3 m, last stop 3 m"))
+      << out;
+  EXPECT_NE(out.find("EAN50 from 21 m"), std::string::npos) << out;
 }
 
 // The bubble model is offered after the first question; on a 60 m trimix dive
@@ -179,6 +191,48 @@ TEST(CompareCommand, StandardLineShowsTheTtsThatAPrints) {
   // The bubble model's schedule is the last line, planned from the same state.
   ASSERT_FALSE(cmp.empty());
   EXPECT_EQ(cmp.back().rfind(" VPM-B ", 0), 0u) << joined(cmp);
+}
+
+// CMP says what its multi-gas and VPM-B rows are made with, and its VPM-B row
+// is the schedule VPM prints, on the gases of GAS: the same first stop,
+// number of stops, deepest stop and TTS. The gases are used: the schedule
+// equals the bubble model's on EAN50 from 21 m and oxygen from 6 m (the
+// MOD rule: (1.6 / 0.5 - 1) x 10 = 22 m down to the grid, and 6 m), and is
+// shorter than on air alone.
+TEST(CompareCommand, VpmbRowIsTheScheduleOfVpmOnTheSameGases) {
+  test::StringSession ss;
+  ss.run(cmd_gas, add("D", "0.5", "0") + add("D", "1.0", "0") + "\n");
+  ss.run(cmd_dive, "45.\n25.\n");
+  const std::string vpm = joined(ss.run(cmd_vpm));
+  const std::vector<std::string> cmp = ss.run(cmd_compare, "");
+  ASSERT_GE(cmp.size(), 3u);
+  EXPECT_EQ(cmp[1], " multi-gas: Buehlmann ZH-L16, GF 100/100;  VPM-B: conservatism +0 (the schedule of VPM)");
+  EXPECT_NE(cmp[2].find("gases: "), std::string::npos) << cmp[2];
+  EXPECT_NE(cmp[2].find("EAN50 from 21 m, O2 from 6 m"), std::string::npos) << cmp[2];
+
+  const vpmb::Schedule on_gases = vpmb::live_schedule(ss.st(), ss.s.vpm, vpmb::with_conservatism(0),
+                                                      {{plan::Mix::of(0.5, 0), 21}, {plan::Mix::oxygen(), 6}});
+  const vpmb::Schedule on_air = vpmb::live_schedule(ss.st(), ss.s.vpm, vpmb::with_conservatism(0));
+  ASSERT_TRUE(on_gases.status.ok());
+  EXPECT_LT(on_gases.tts, on_air.tts);
+  EXPECT_TRUE(test::has_line(vpm, " TTS = " + F(on_gases.tts, 7, 1))) << vpm;
+  EXPECT_TRUE(test::has_line(vpm, " on air, EAN50 from 21 m, O2 from 6 m") ||
+              vpm.find("EAN50 from 21 m, O2 from 6 m") != std::string::npos)
+      << vpm;
+
+  int stops = 0, first = 0, deepest = 0;
+  for (const dive::Segment& r : on_gases.rows)
+    if (r.kind == dive::SegmentKind::Stop) {
+      const int d = static_cast<int>(std::lround(r.depth));
+      if (stops++ == 0) first = d;
+      deepest = std::max(deepest, d);
+    }
+  ASSERT_GT(stops, 0);
+  EXPECT_EQ(test::occurrences(vpm, "m stop VPM-B deco time:"), static_cast<std::size_t>(stops)) << vpm;
+  const std::string& row = cmp.back();
+  ASSERT_EQ(row.rfind(" VPM-B ", 0), 0u) << row;
+  EXPECT_EQ(row.substr(0, 35), " " + pad("VPM-B", 12) + I(first, 6) + I(stops, 7) + I(deepest, 9)) << row;
+  EXPECT_EQ(last_number(row), std::stod(F(on_gases.tts, 9, 1))) << row;
 }
 
 TEST(CompareCommand, NothingAtFourMetresOrShallower) {
