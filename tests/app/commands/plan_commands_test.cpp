@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/commands/plan.hpp"
@@ -62,6 +64,8 @@ std::vector<std::string> ascent_rows(const std::filesystem::path& csv) {
   std::vector<std::string> rows = test::lines_of(test::read_file(csv));
   EXPECT_FALSE(rows.empty());
   if (rows.empty()) return rows;
+  // The comment lines say how each plan was made (the tissues differ).
+  std::erase_if(rows, [](const std::string& r) { return r.rfind("#", 0) == 0; });
   rows.erase(rows.begin());
   std::erase_if(rows, [](const std::string& r) {
     return r.find(",level,") != std::string::npos || r.find(",descent,") != std::string::npos;
@@ -101,8 +105,9 @@ TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
   EXPECT_TRUE(test::has_line(out, " plan saved as " + csv.string() + " and PLAN.JSON")) << out;
   EXPECT_TRUE(test::has_line(out, " plot saved as " + png.string() + ", continue with: ENTER")) << out;
 
-  // One CSV row per JSON segment.
-  const std::vector<std::string> rows = test::lines_of(test::read_file(csv));
+  // One CSV row per JSON segment, besides the comment lines.
+  std::vector<std::string> rows = test::lines_of(test::read_file(csv));
+  std::erase_if(rows, [](const std::string& r) { return r.rfind("#", 0) == 0; });
   ASSERT_GT(rows.size(), 2u);
   EXPECT_EQ(test::occurrences(test::read_file(json), "\"kind\""), rows.size() - 1);
 
@@ -117,6 +122,44 @@ TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
     for (int row = 3; row <= 30; ++row) n += p.count_in_cells(test::palette(colour), row, 1, 91);
     EXPECT_GT(n, 0) << colour;
   }
+}
+
+// PLAN.CSV and PLAN.JSON are replaced whole: a link at the name is replaced,
+// its target left alone; a file that cannot be replaced keeps what it was and
+// "saved" names only what was saved.
+TEST(PlanCommand, ReplacesTheFilesNeverThroughALinkAndSaysOnlyWhatWasSaved) {
+  test::StringSession ss;
+  ss.run(cmd_dive, "40.\n30.\n");
+  const auto csv = ss.home.prot("PLAN.CSV"), json = ss.home.prot("PLAN.JSON");
+  const auto outside = ss.home.prot("..") / "outside.txt";
+  { std::ofstream(outside) << "kept\n"; }
+  std::filesystem::create_symlink(outside, json);
+  const std::string out = joined(ss.run(cmd_plan, "\n\n\n"));
+  EXPECT_TRUE(test::has_line(out, " plan saved as " + csv.string() + " and PLAN.JSON")) << out;
+  EXPECT_EQ(test::read_file(outside), "kept\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(json));
+  EXPECT_NE(test::read_file(json).find("\"schema\": 2"), std::string::npos);
+
+  // A directory in the place of PLAN.JSON cannot be replaced by a file.
+  std::filesystem::remove(json);
+  std::filesystem::create_directory(json);
+  const std::string again = joined(ss.run(cmd_plan, "\n\n\n"));
+  EXPECT_TRUE(test::has_line(again, " plan saved as " + csv.string())) << again;
+  EXPECT_EQ(again.find("and PLAN.JSON"), std::string::npos) << again;
+  EXPECT_TRUE(std::filesystem::is_directory(json));
+  for (const auto& e : std::filesystem::directory_iterator(ss.home.prot(".")))
+    EXPECT_NE(e.path().filename().string().rfind(".kelp-", 0), 0u) << e.path();
+}
+
+// PLAN N takes levels within the limits of `kelp plan --level`: depth 1 to
+// 300 m, run time at most 24 hours.
+TEST(PlanCommand, NewDiveLevelsWithinTheLimits) {
+  test::StringSession ss;
+  // 1e-300 m and 400 m are refused, 30 m taken; 1E60 min refused, 20 taken.
+  const std::string out = joined(ss.run(cmd_plan, "N\n0\n1e-300\n400.\n30.\n1E60\n20.\n0\n\n"));
+  const std::string csv = test::read_file(ss.home.prot("PLAN.CSV"));
+  EXPECT_NE(csv.find("1,level,30,"), std::string::npos) << out << csv;
+  EXPECT_NE(csv.find(",20,air"), std::string::npos) << csv;
 }
 
 // The bubble model is offered after the first question; on a 60 m trimix dive
