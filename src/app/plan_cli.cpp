@@ -298,42 +298,42 @@ const OptionRow kOptions[] = {
        return why;
      }},
     {"--gf", "", "LO/HI", "gradient factors in percent (100/100)", false, false, apply_gf},
-    {"--descent", "", "M_MIN", "descent rate, 1 to 30 m/min (20; 0: the first level at once)", false, false,
+    {"--descent", "", "M_MIN", "descent rate, 1 to 30 m/min (20; 0: at once)", false, false,
      [](Reading& r, const std::string& v) { return set_rate(r.s.descent_rate, v, true); }},
     {"--ascent", "", "M_MIN", "ascent rate, 1 to 30 m/min (9)", false, false,
      [](Reading& r, const std::string& v) { return set_rate(r.s.ascent_rate, v, false); }},
-    {"--ascent-shallow", "", "M_MIN", "ascent rate over the last 6 m, 1 to 30 m/min (the ascent rate)", false, false,
+    {"--ascent-shallow", "", "M_MIN", "ascent rate over the last 6 m, m/min (the ascent rate)", false, false,
      [](Reading& r, const std::string& v) {
        double rate = 0;
        std::string why = set_rate(rate, v, false);
        if (why.empty()) r.s.ascent_rate_shallow = rate;
        return why;
      }},
-    {"--last-stop", "", "M", "depth of the last stop, whole metres 0 to 30 (3)", false, false,
+    {"--last-stop", "", "M", "last stop, whole metres 0 to 30 (3)", false, false,
      [](Reading& r, const std::string& v) { return set_whole_metres(r.s.last_stop, v, 0, kMaxLastStop, "last stop"); }},
-    {"--stop-step", "", "M", "metres between stops, whole metres 1 to 10 (3)", false, false,
+    {"--stop-step", "", "M", "metres between stops, 1 to 10 (3)", false, false,
      [](Reading& r, const std::string& v) { return set_whole_metres(r.s.stop_step, v, kMinStopStep, kMaxStopStep, "stop step"); }},
     {"--air-pressure", "", "BAR", "air pressure at the surface, bar (1.01325)", false, false,
      [](Reading& r, const std::string& v) {
        return set_number(r.c.env.PAIR, v, kMinAirPressure, kMaxAirPressure, false, "air pressure");
      }},
-    {"--water", "", "salt|fresh|en13319|KG_M3", "water: salt 1030, fresh 998.403, en13319 1020 or kg/m3 (salt)", false, false,
+    {"--water", "", "WATER", "salt 1030, fresh 998.403, en13319 1020 or kg/m3 (salt)", false, false,
      [](Reading& r, const std::string& v) { return set_water(r.c.env.RHO, v); }},
     {"--density", "", "KG_M3", "the same as --water", false, false,
      [](Reading& r, const std::string& v) { return set_water(r.c.env.RHO, v); }},
-    {"--sac", "", "L_MIN", "gas use, 5 to 100 L/min at the surface; alone it sets both (25)", false, false,
+    {"--sac", "", "L_MIN", "gas use, L/min at the surface; alone sets both (25)", false, false,
      [](Reading& r, const std::string& v) {
        std::string why = set_number(r.s.sac, v, kMinSac, kMaxSac, false, "SAC");
        if (why.empty() && !r.deco_sac_given) r.s.deco_sac = r.s.sac;
        return why;
      }},
-    {"--deco-sac", "", "L_MIN", "gas use on the ascent and stops, 5 to 100 L/min (the SAC)", false, false,
+    {"--deco-sac", "", "L_MIN", "gas use on the ascent and stops, L/min (the SAC)", false, false,
      [](Reading& r, const std::string& v) {
        r.deco_sac_given = true;
        return set_number(r.s.deco_sac, v, kMinSac, kMaxSac, false, "SAC");
      }},
     {"--cylinder", "", "MIX=LITRES@BAR", "a cylinder: its mix, water volume and fill pressure", true, false, apply_cylinder},
-    {"--input", "", "FILE.json", "the plan of the settings object of a JSON plan (with --format, --png)", false, false,
+    {"--input", "", "FILE.json", "the plan of a JSON plan's settings", false, false,
      [](Reading& r, const std::string& v) -> std::string {
        if (v.empty()) return "a file name is missing";
        r.c.input_file = v;

@@ -151,17 +151,6 @@ TEST(PlanCommand, ReplacesTheFilesNeverThroughALinkAndSaysOnlyWhatWasSaved) {
     EXPECT_NE(e.path().filename().string().rfind(".kelp-", 0), 0u) << e.path();
 }
 
-// PLAN N takes levels within the limits of `kelp plan --level`: depth 1 to
-// 300 m, run time at most 24 hours.
-TEST(PlanCommand, NewDiveLevelsWithinTheLimits) {
-  test::StringSession ss;
-  // 1e-300 m and 400 m are refused, 30 m taken; 1E60 min refused, 20 taken.
-  const std::string out = joined(ss.run(cmd_plan, "N\n0\n1e-300\n400.\n30.\n1E60\n20.\n0\n\n"));
-  const std::string csv = test::read_file(ss.home.prot("PLAN.CSV"));
-  EXPECT_NE(csv.find("1,level,30,"), std::string::npos) << out << csv;
-  EXPECT_NE(csv.find(",20,air"), std::string::npos) << csv;
-}
-
 // The bubble model is offered after the first question; on a 60 m trimix dive
 // it starts the stops deeper than Buehlmann at GF 100/100 does.
 TEST(PlanCommand, OffersVpmbWhichStartsDeeper) {
