@@ -1,17 +1,23 @@
 #include "app/plan_cli.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <ostream>
 #include <string_view>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "app/build_info.hpp"
 #include "output/plan_export.hpp"
 #include "output/plan_profile.hpp"
 #include "output/plot_modules.hpp"
+#include "replay/replay.hpp"
+#include "state/water.hpp"
 
 namespace kelp {
 
@@ -20,10 +26,20 @@ namespace {
 // Plausible ranges of the numbers, with their units.
 constexpr double kMaxDepth = 300.0;       // m
 constexpr double kMaxRuntime = 24 * 60.0;  // min
-constexpr double kMaxRate = 100.0;        // m/min
+// Descent and ascent rates, m/min (a descent of 0: the first level at once).
+constexpr double kMinRate = 1.0, kMaxRate = 30.0;
+// Stops: whole metres between stops and for the last stop.
+constexpr double kMinStopStep = 1.0, kMaxStopStep = 10.0;  // m
+constexpr double kMaxLastStop = 30.0;                      // m
 constexpr double kMinAirPressure = 0.5, kMaxAirPressure = 1.2;  // bar
 constexpr double kMinDensity = 950.0, kMaxDensity = 1100.0;     // kg/m**3
-constexpr double kMaxSac = 100.0;         // L/min
+// The environment of a plan unless told otherwise: sea water at sea level.
+constexpr double kDefaultAirPressure = 1.01325;  // bar
+constexpr double kMinSac = 5.0, kMaxSac = 100.0;  // L/min
+// Gradient factors below this are fractions typed for percentages, %.
+constexpr double kMinGf = 10.0;
+// Bar per metre of water per kg/m**3 (standard gravity, 1 bar = 1e5 Pa).
+constexpr double kBarPerMetrePerDensity = 9.80665e-5;
 constexpr double kMaxCylinder = 100.0;    // L
 constexpr double kMaxFill = 400.0;        // bar
 constexpr double kPercent = 100.0;
@@ -31,8 +47,21 @@ constexpr double kMinConservatism = 0, kMaxConservatism = 4;
 // Critical radii the bubble model accepts, micron.
 constexpr double kMinRadius = 0.2, kMaxRadius = 1.35;
 
+// A plain decimal number: an optional sign, digits and at most one point
+// (no exponent, no hexadecimal, no inf or nan).
+bool plain_decimal(const std::string& t) {
+  std::size_t i = t.empty() || (t[0] != '+' && t[0] != '-') ? 0 : 1;
+  bool digit = false, point = false;
+  for (; i < t.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(t[i]))) digit = true;
+    else if (t[i] == '.' && !point) point = true;
+    else return false;
+  }
+  return digit;
+}
+
 std::optional<double> number(const std::string& t) {
-  if (t.empty() || std::isspace(static_cast<unsigned char>(t[0]))) return std::nullopt;
+  if (!plain_decimal(t)) return std::nullopt;
   char* end = nullptr;
   const double v = std::strtod(t.c_str(), &end);
   if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
@@ -80,6 +109,9 @@ struct Reading {
   std::optional<plan::Gas> bottom;
   std::vector<plan::Gas> others;
   bool pending_surface = false;
+  bool deco_sac_given = false;
+  std::vector<std::string> vpm_options;  // the VPM-B options given (only with --model vpmb)
+  std::vector<std::string> gas_options;  // "--travel" or "--deco" beside each of `others`
 };
 
 // How an option is applied to what has been read: the reason when its value
@@ -106,6 +138,37 @@ std::string set_number(double& into, const std::string& val, double lo, double h
   std::string why;
   if (const auto v = in_range(val, lo, hi, open_lo, what, why)) into = *v;
   return why;
+}
+
+// A whole number of metres within [lo, hi] into `into`.
+std::string set_whole_metres(double& into, const std::string& val, double lo, double hi, const char* what) {
+  double v = 0;
+  if (std::string why = set_number(v, val, lo, hi, false, what); !why.empty()) return why;
+  if (v != std::floor(v)) return std::string(what) + " " + val + " is not a whole number of metres";
+  into = v;
+  return {};
+}
+
+// A rate from kMinRate to kMaxRate m/min (0 too when zero_ok: at once).
+std::string set_rate(double& into, const std::string& val, bool zero_ok) {
+  const auto v = number(val);
+  if (zero_ok && v && *v == 0) {
+    into = 0;
+    return {};
+  }
+  std::string why = set_number(into, val, kMinRate, kMaxRate, false, "rate");
+  if (!why.empty() && zero_ok && v) why += "; 0: at once";
+  return why;
+}
+
+// salt, fresh, en13319 or a density in kg/m**3.
+std::string set_water(double& into, const std::string& val) {
+  if (val == "salt") into = replay::kSaltWater;
+  else if (val == "fresh") into = kReferenceDensity;  // the program's own water
+  else if (val == "en13319") into = replay::kEn13319Water;
+  else if (!number(val)) return "'" + val + "' is not salt, fresh, en13319 or a density in kg/m3";
+  else return set_number(into, val, kMinDensity, kMaxDensity, false, "density");
+  return {};
 }
 
 // One of the words of a choice into `into`; "'x' is not a, b or c" when none.
@@ -163,6 +226,13 @@ std::string apply_gf(Reading& r, const std::string& val) {
   if (!lo) return why;
   const auto hi = in_range(val.substr(slash + 1), 0, kPercent, true, "GF high", why);
   if (!hi) return why;
+  if (*lo < kMinGf || *hi < kMinGf) {
+    // 0.3/0.85 is the prompt's scale: say it in percent.
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "GF %s is below %g %%; gradient factors are in percent: %g/%g", val.c_str(), kMinGf,
+                  *lo < kMinGf ? *lo * kPercent : *lo, *hi < kMinGf ? *hi * kPercent : *hi);
+    return buf;
+  }
   if (*lo > *hi) return "GF low is above GF high";
   r.s.gf_lo = *lo / kPercent;
   r.s.gf_hi = *hi / kPercent;
@@ -220,43 +290,64 @@ const OptionRow kOptions[] = {
      [](Reading& r, const std::string& v) -> std::string {
        std::string why;
        const auto g = gas_with_depth(v, plan::GasRole::Travel, why);
-       if (g) r.others.push_back(*g);
+       if (g) {
+         r.others.push_back(*g);
+         r.gas_options.emplace_back("--travel");
+       }
        return why;
      }},
     {"--deco", "", "MIX[@DEPTH]", "deco gas; DEPTH: its switch depth (MOD at 1.6 bar, on the grid)", true, false,
      [](Reading& r, const std::string& v) -> std::string {
        std::string why;
        const auto g = gas_with_depth(v, plan::GasRole::Deco, why);
-       if (g) r.others.push_back(*g);
+       if (g) {
+         r.others.push_back(*g);
+         r.gas_options.emplace_back("--deco");
+       }
        return why;
      }},
     {"--gf", "", "LO/HI", "gradient factors in percent (100/100)", false, false, apply_gf},
-    {"--descent", "", "M_MIN", "descent rate, m/min (20; 0: the first level at once)", false, false,
-     [](Reading& r, const std::string& v) { return set_number(r.s.descent_rate, v, 0, kMaxRate, false, "rate"); }},
-    {"--ascent", "", "M_MIN", "ascent rate, m/min (9)", false, false,
-     [](Reading& r, const std::string& v) { return set_number(r.s.ascent_rate, v, 0, kMaxRate, true, "rate"); }},
+    {"--descent", "", "M_MIN", "descent rate, 1 to 30 m/min (20; 0: at once)", false, false,
+     [](Reading& r, const std::string& v) { return set_rate(r.s.descent_rate, v, true); }},
+    {"--ascent", "", "M_MIN", "ascent rate, 1 to 30 m/min (9)", false, false,
+     [](Reading& r, const std::string& v) { return set_rate(r.s.ascent_rate, v, false); }},
     {"--ascent-shallow", "", "M_MIN", "ascent rate over the last 6 m, m/min (the ascent rate)", false, false,
      [](Reading& r, const std::string& v) {
        double rate = 0;
-       std::string why = set_number(rate, v, 0, kMaxRate, true, "rate");
+       std::string why = set_rate(rate, v, false);
        if (why.empty()) r.s.ascent_rate_shallow = rate;
        return why;
      }},
-    {"--last-stop", "", "M", "depth of the last stop, m (3)", false, false,
-     [](Reading& r, const std::string& v) { return set_number(r.s.last_stop, v, 0, kMaxDepth, false, "depth"); }},
-    {"--stop-step", "", "M", "metres between stops (3)", false, false,
-     [](Reading& r, const std::string& v) { return set_number(r.s.stop_step, v, 0, kMaxDepth, true, "step"); }},
-    {"--air-pressure", "", "BAR", "air pressure at the surface, bar (1.013)", false, false,
+    {"--last-stop", "", "M", "last stop, whole metres 0 to 30 (3)", false, false,
+     [](Reading& r, const std::string& v) { return set_whole_metres(r.s.last_stop, v, 0, kMaxLastStop, "last stop"); }},
+    {"--stop-step", "", "M", "metres between stops, 1 to 10 (3)", false, false,
+     [](Reading& r, const std::string& v) { return set_whole_metres(r.s.stop_step, v, kMinStopStep, kMaxStopStep, "stop step"); }},
+    {"--air-pressure", "", "BAR", "air pressure at the surface, bar (1.01325)", false, false,
      [](Reading& r, const std::string& v) {
        return set_number(r.c.env.PAIR, v, kMinAirPressure, kMaxAirPressure, false, "air pressure");
      }},
-    {"--density", "", "KG_M3", "water density, kg/m3 (998.403)", false, false,
-     [](Reading& r, const std::string& v) { return set_number(r.c.env.RHO, v, kMinDensity, kMaxDensity, false, "density"); }},
-    {"--sac", "", "L_MIN", "gas use on the descent and levels, L/min at the surface (25)", false, false,
-     [](Reading& r, const std::string& v) { return set_number(r.s.sac, v, 0, kMaxSac, true, "SAC"); }},
-    {"--deco-sac", "", "L_MIN", "gas use on the ascent and stops, L/min at the surface (25)", false, false,
-     [](Reading& r, const std::string& v) { return set_number(r.s.deco_sac, v, 0, kMaxSac, true, "SAC"); }},
+    {"--water", "", "WATER", "salt 1030, fresh 998.403, en13319 1020 or kg/m3 (salt)", false, false,
+     [](Reading& r, const std::string& v) { return set_water(r.c.env.RHO, v); }},
+    {"--density", "", "KG_M3", "the same as --water", false, false,
+     [](Reading& r, const std::string& v) { return set_water(r.c.env.RHO, v); }},
+    {"--sac", "", "L_MIN", "gas use, L/min at the surface; alone sets both (25)", false, false,
+     [](Reading& r, const std::string& v) {
+       std::string why = set_number(r.s.sac, v, kMinSac, kMaxSac, false, "SAC");
+       if (why.empty() && !r.deco_sac_given) r.s.deco_sac = r.s.sac;
+       return why;
+     }},
+    {"--deco-sac", "", "L_MIN", "gas use on the ascent and stops, L/min (the SAC)", false, false,
+     [](Reading& r, const std::string& v) {
+       r.deco_sac_given = true;
+       return set_number(r.s.deco_sac, v, kMinSac, kMaxSac, false, "SAC");
+     }},
     {"--cylinder", "", "MIX=LITRES@BAR", "a cylinder: its mix, water volume and fill pressure", true, false, apply_cylinder},
+    {"--input", "", "FILE.json", "the plan of a JSON plan's settings", false, false,
+     [](Reading& r, const std::string& v) -> std::string {
+       if (v.empty()) return "a file name is missing";
+       r.c.input_file = v;
+       return {};
+     }},
     {"--format", "", "table|csv|json", "what is written to standard output (table)", false, false,
      [](Reading& r, const std::string& v) { return set_choice(r.c.format, v, kFormats); }},
     {"--png", "", "FILE", "the profile picture as a PNG file", false, false,
@@ -282,10 +373,14 @@ const OptionRow kOptions[] = {
          return why;
        if (level != std::floor(level)) return "conservatism " + v + " is not a whole number";
        r.s.conservatism = static_cast<int>(level);
+       r.vpm_options.emplace_back("--conservatism");
        return {};
      }},
     {"--vpm-radii", "", "N2/HE", "VPM-B critical radii, microns, 0.2 to 1.35 (not the level's)", false, false,
-     apply_radii},
+     [](Reading& r, const std::string& v) {
+       r.vpm_options.emplace_back("--vpm-radii");
+       return apply_radii(r, v);
+     }},
     {"--help", "-h", "", "this text", false, false,
      [](Reading& r, const std::string&) -> std::string {
        r.c.help = true;
@@ -314,7 +409,7 @@ std::string plan_usage() {
     std::string item = with_value(o);
     if (o.repeatable) item += o.required ? " [" + with_value(o) + " ...]" : " ...";
     if (!o.required) item = "[" + item + "]";
-    if (line.size() > head.size() && line.size() + item.size() > kWidth) {
+    if (line.size() > head.size() && line.size() + 1 + item.size() > kWidth) {
       text += "\n" + std::string(head.size(), ' ');
       line = std::string(head.size(), ' ');
     }
@@ -340,17 +435,23 @@ std::vector<std::string> plan_option_names() {
   return names;
 }
 
-PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
+namespace {
+
+// The options as given, without --input.
+PlanCommandParse parse_options(const std::vector<std::string>& args) {
   PlanCommandParse r;
   PlanCommand& c = r.command;
   program_start(c.env);
+  // Sea water at sea level unless told otherwise.
+  c.env.RHO = replay::kSaltWater;
+  c.env.PAIR = kDefaultAirPressure;
   plan::PlanSettings& s = c.input.settings;
   s = plan::plan_settings_from_state(c.env);
   s.ascent_rate_shallow.reset();
   s.last_stop = 3.0;
   s.gf_lo = s.gf_hi = 1.0;
   c.input.dives.push_back({});
-  Reading reading{c, s, {}, {}, false};
+  Reading reading{c, s, {}, {}, false, false, {}, {}};
 
   auto fail = [&](const std::string& option, const std::string& reason) {
     r.error = "kelp plan: " + option + ": " + reason;
@@ -377,9 +478,140 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   if (c.help) return r;
   if (reading.pending_surface) return fail("--surface", "levels must follow a surface interval");
   if (c.input.dives.front().levels.empty()) return fail("--level", "at least one level is needed");
+  if (s.model != plan::Model::Vpmb && !reading.vpm_options.empty())
+    return fail(reading.vpm_options.front(), "only with --model vpmb");
+  // A travel or deco gas must keep the diver conscious where it is first breathed.
+  for (std::size_t i = 0; i < reading.others.size(); ++i) {
+    const plan::Gas& g = reading.others[i];
+    const double depth = dive::switch_depth_of(g, s.stop_step);
+    const double po2 = g.mix.fo2 * (c.env.PAIR + c.env.RHO * kBarPerMetrePerDensity * depth);
+    if (po2 < plan::kPo2MinHypoxic) {
+      char buf[200];
+      std::snprintf(buf, sizeof buf, "%s cannot be breathed at its switch depth %g m (pO2 %.2f bar, below %.2f bar)",
+                    g.mix.name().c_str(), depth, po2, plan::kPo2MinHypoxic);
+      return fail(reading.gas_options[i], buf);
+    }
+  }
   c.input.gases.push_back(reading.bottom ? *reading.bottom : plan::Gas{plan::Mix::of(0.21, 0), plan::GasRole::Bottom, {}});
   for (const plan::Gas& g : reading.others) c.input.gases.push_back(g);
   return r;
+}
+
+// A number as an option value: plain decimals, every digit the double needs.
+std::string decimal(double v) {
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("?");
+}
+
+// The options that make the plan of a `settings` object of a plan's JSON
+// file; the reason in `why` when the object lacks something.
+std::vector<std::string> options_of_settings(const nlohmann::json& set, std::string& why) {
+  std::vector<std::string> a;
+  auto num = [&](const nlohmann::json& j, const char* key) -> std::string {
+    if (!j.is_object() || !j.contains(key) || !j[key].is_number()) {
+      if (why.empty()) why = std::string("settings: \"") + key + "\" is missing or not a number";
+      return "0";
+    }
+    return decimal(j[key].get<double>());
+  };
+  auto word = [&](const nlohmann::json& j, const char* key) -> std::string {
+    if (!j.is_object() || !j.contains(key) || !j[key].is_string()) {
+      if (why.empty()) why = std::string("settings: \"") + key + "\" is missing or not text";
+      return "";
+    }
+    return j[key].get<std::string>();
+  };
+  if (!set.is_object()) {
+    why = "no \"settings\" object";
+    return a;
+  }
+  const std::string model = word(set, "model");
+  a.insert(a.end(), {"--model", model});
+  if (model == "vpmb") {
+    a.insert(a.end(), {"--conservatism", num(set, "conservatism")});
+    if (set.contains("vpm_radii_micron") && set["vpm_radii_micron"].is_object() && set["vpm_radii_micron"].value("given", false))
+      a.insert(a.end(), {"--vpm-radii", num(set["vpm_radii_micron"], "n2") + "/" + num(set["vpm_radii_micron"], "he")});
+  } else {
+    a.insert(a.end(), {"--gf", num(set, "gf_low_percent") + "/" + num(set, "gf_high_percent")});
+  }
+  if (!set.contains("gases") || !set["gases"].is_array()) why = "settings: \"gases\" is missing";
+  else
+    for (const nlohmann::json& g : set["gases"]) {
+      const std::string role = word(g, "role");
+      std::string mix = num(g, "o2_percent") + "/" + num(g, "he_percent");
+      if (role != "bottom" && g.is_object() && g.value("switch_depth_given", false)) mix += "@" + num(g, "switch_depth_m");
+      a.insert(a.end(), {role == "bottom" ? "--gas" : role == "travel" ? "--travel" : "--deco", mix});
+    }
+  a.insert(a.end(), {"--descent", num(set, "descent_m_min"), "--ascent", num(set, "ascent_m_min")});
+  if (set.contains("ascent_shallow_m_min") && !set["ascent_shallow_m_min"].is_null())
+    a.insert(a.end(), {"--ascent-shallow", num(set, "ascent_shallow_m_min")});
+  a.insert(a.end(), {"--last-stop", num(set, "last_stop_m"), "--stop-step", num(set, "stop_step_m")});
+  a.insert(a.end(), {"--water", num(set, "water_density_kg_m3"), "--air-pressure", num(set, "air_pressure_bar")});
+  a.insert(a.end(), {"--tissues", word(set, "tissues")});
+  a.insert(a.end(), {"--sac", num(set, "sac_l_min"), "--deco-sac", num(set, "deco_sac_l_min")});
+  if (set.contains("cylinders") && set["cylinders"].is_array())
+    for (const nlohmann::json& c : set["cylinders"])
+      a.insert(a.end(), {"--cylinder", num(c, "o2_percent") + "/" + num(c, "he_percent") + "=" + num(c, "litres") + "@" + num(c, "fill_bar")});
+  if (!set.contains("dives") || !set["dives"].is_array() || set["dives"].empty()) {
+    if (why.empty()) why = "settings: \"dives\" is missing";
+    return a;
+  }
+  bool first = true;
+  for (const nlohmann::json& d : set["dives"]) {
+    if (!first) a.insert(a.end(), {"--surface", num(d, "surface_interval_min")});
+    first = false;
+    if (!d.is_object() || !d.contains("levels") || !d["levels"].is_array()) {
+      if (why.empty()) why = "settings: a dive without \"levels\"";
+      return a;
+    }
+    for (const nlohmann::json& l : d["levels"]) a.insert(a.end(), {"--level", num(l, "depth_m") + ":" + num(l, "runtime_min")});
+  }
+  return a;
+}
+
+}  // namespace
+
+PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
+  // --input: the plan comes from the file; only what is written, and where, from the options.
+  std::optional<std::string> file;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string opt = a.rfind("--", 0) == 0 ? a.substr(0, a.find('=')) : a;
+    const bool inline_value = opt.size() < a.size();
+    if (opt == "--input") {
+      if (!inline_value && i + 1 >= args.size()) return {{}, "kelp plan: --input: a value is missing"};
+      file = inline_value ? a.substr(opt.size() + 1) : args[++i];
+      continue;
+    }
+    rest.push_back(a);
+    const OptionRow* o = find_option(opt);
+    if (o != nullptr && !o->value.empty() && !inline_value && i + 1 < args.size()) rest.push_back(args[++i]);
+  }
+  if (!file) return parse_options(args);
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const std::string opt = rest[i].substr(0, rest[i].find('='));
+    if (opt == "--help" || opt == "-h") return parse_options(rest);
+    if (opt != "--format" && opt != "--png") return {{}, "kelp plan: " + opt + ": not with --input (the file holds the plan)"};
+    if (rest[i].find('=') == std::string::npos) ++i;
+  }
+  if (file->empty()) return {{}, "kelp plan: --input: a file name is missing"};
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return {{}, "kelp plan: --input: " + *file + ": cannot be read"};
+  std::stringstream text;
+  text << in.rdbuf();
+  const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  if (doc.is_discarded()) return {{}, "kelp plan: --input: " + *file + ": not JSON"};
+  std::string why;
+  std::vector<std::string> options =
+      options_of_settings(doc.is_object() && doc.contains("settings") ? doc["settings"] : nlohmann::json(), why);
+  if (!why.empty()) return {{}, "kelp plan: --input: " + *file + ": " + why};
+  options.insert(options.end(), rest.begin(), rest.end());
+  PlanCommandParse p = parse_options(options);
+  if (!p.error.empty()) p.error = "kelp plan: --input: " + *file + ": " + p.error.substr(std::string("kelp plan: ").size());
+  p.command.input_file = *file;
+  return p;
 }
 
 int run_plan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -399,15 +631,17 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
     err << "kelp plan: " << r.status.text << "\n";
     return 2;
   }
+  const PlanSource source{std::string("kelp ") + build_tag(), c.input.program_start_tissues ? "start-up" : "rested", c.input.dives};
   switch (c.format) {
     case PlanFormat::Table:
+      for (const std::string& l : plan_header_lines(r, source)) out << l << "\n";
       for (const std::string& l : plan_table_lines(r, c.transitions)) out << l << "\n";
       break;
     case PlanFormat::Csv:
-      out << plan_csv(r);
+      out << plan_csv(r, source);
       break;
     case PlanFormat::Json:
-      out << plan_json(r);
+      out << plan_json(r, source);
       break;
   }
   if (c.png) {

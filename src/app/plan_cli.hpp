@@ -21,10 +21,11 @@ enum class PlanFormat { Table, Csv, Json };
 
 struct PlanCommand {
   plan::PlanInput input;
-  ProfileState env;  // start-up state with --air-pressure and --density applied
+  ProfileState env;  // start-up state with salt water and 1.01325 bar, or --water and --air-pressure
   PlanFormat format = PlanFormat::Table;
   std::optional<std::filesystem::path> png;  // --png FILE
   bool transitions = false;                  // --transitions: the table shows the moves between stops
+  std::string input_file;                    // --input FILE.json: the plan of its settings
   bool help = false;
 };
 

@@ -2,8 +2,15 @@
 
 #include <cairo.h>
 
+#include "output/state_file.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kelp {
@@ -161,7 +168,17 @@ void CairoGraphics::graphics_text(std::string_view s) {
 
 bool CairoGraphics::save_png(const std::filesystem::path& path) {
   cairo_surface_flush(surface_);
-  return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  // Whole or not at all: into a temporary file beside it, then renamed over
+  // the old picture (a link at the path is replaced, never followed).
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::string tmp = (dir / (std::string(kStateTemporaryPrefix) + "XXXXXX")).string();
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  const bool ok = cairo_surface_write_to_png(surface_, tmp.c_str()) == CAIRO_STATUS_SUCCESS && ::chmod(tmp.c_str(), 0644) == 0 &&
+                  std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
 }
 
 PlotImage CairoGraphics::image() {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/fixed_format.hpp"
+#include "output/plan_settings.hpp"
 
 namespace kelp {
 
@@ -142,17 +143,32 @@ std::vector<std::string> plan_table_lines(const PlanResult& result, bool transit
   return lines;
 }
 
-std::string plan_csv(const PlanResult& result) {
-  std::string out = "dive,kind,depth_m,duration_min,runtime_min,gas,po2,end_m,ceiling_m\n";
+std::string plan_csv(const PlanResult& result, const PlanSource& source) {
+  // How the plan was made, as comment lines before the header line.
+  std::string out;
+  for (const std::string& l : plan_header_lines(result, source)) out += "#" + l + "\n";
+  out += "dive,kind,depth_m,duration_min,runtime_min,gas,po2,end_m,ceiling_m,density_g_l,surface_interval_min\n";
   for (std::size_t n = 0; n < result.dives.size(); ++n)
     for (const Segment& s : result.dives[n].segments)
       out += std::to_string(n + 1) + "," + plan::kind_name(s.kind) + "," + num(s.depth, "") + "," + num(s.duration, "") + "," +
              num(s.runtime, "") + "," + csv_field(s.gas.name()) + "," + num(s.po2, "") + "," + num(s.end, "") + "," +
-             num(s.ceiling, "") + "\n";
+             num(s.ceiling, "") + "," + num(s.density, "") + "," + num(result.dives[n].surface_before, "") + "\n";
+  // The totals of each dive and its warnings, as comment lines after the rows.
+  for (std::size_t n = 0; n < result.dives.size(); ++n) {
+    const std::string dive = "# dive " + std::to_string(n + 1) + ": ";
+    const plan::Totals& t = result.dives[n].totals;
+    out += dive + "run time " + num(t.runtime, "-") + " min, TTS " + num(t.tts, "-") + " min, CNS " + num(t.cns, "-") + " %, OTU " +
+           num(t.otu, "-") + "\n";
+    for (const plan::GasUse& g : t.gas) out += dive + "gas " + g.mix.name() + " " + num(std::round(g.litres), "-") + " L\n";
+    for (const plan::CylinderState& c : t.cylinders)
+      out += dive + "cylinder " + c.cylinder.mix.name() + " " + num(c.cylinder.litres, "-") + " L at " + num(c.cylinder.bar, "-") +
+             " bar: " + num(std::round(c.pressure_left), "-") + " bar left, reserve " + num(std::round(c.reserve), "-") + " bar\n";
+    for (const plan::Warning& w : result.dives[n].warnings) out += dive + "warning: " + w.text + "\n";
+  }
   return out;
 }
 
-std::string plan_json(const PlanResult& result) {
+std::string plan_json(const PlanResult& result, const PlanSource& source) {
   Json dives = Json::array();
   for (const DivePlan& d : result.dives) {
     Json segments = Json::array();
@@ -164,7 +180,8 @@ std::string plan_json(const PlanResult& result) {
                           {"gas", s.gas.name()},
                           {"po2", json_number(s.po2)},
                           {"end_m", json_number(s.end)},
-                          {"ceiling_m", json_number(s.ceiling)}});
+                          {"ceiling_m", json_number(s.ceiling)},
+                          {"density_g_l", json_number(s.density)}});
     const plan::Totals& t = d.totals;
     Json gas = Json::object();
     for (const plan::GasUse& g : t.gas) gas[g.mix.name()] = json_number(g.litres);
@@ -178,8 +195,16 @@ std::string plan_json(const PlanResult& result) {
                            {"reserve_bar", json_number(c.reserve)},
                            {"below_reserve", c.below_reserve}});
     Json warnings = Json::array();
-    for (const plan::Warning& w : d.warnings) warnings.push_back(w.text);
-    dives.push_back({{"segments", std::move(segments)},
+    for (const plan::Warning& w : d.warnings) {
+      Json o = {{"code", plan::warning_name(w.code)}, {"text", w.text}};
+      if (w.depth) o["depth_m"] = json_number(*w.depth);
+      if (w.gas) o["gas"] = w.gas->name();
+      if (w.value) o["value"] = json_number(*w.value);
+      if (w.limit) o["limit"] = json_number(*w.limit);
+      warnings.push_back(std::move(o));
+    }
+    dives.push_back({{"surface_interval_min", json_number(d.surface_before)},
+                     {"segments", std::move(segments)},
                      {"totals",
                       {{"runtime_min", json_number(t.runtime)},
                        {"tts_min", json_number(t.tts)},
@@ -189,7 +214,7 @@ std::string plan_json(const PlanResult& result) {
                        {"cylinders", std::move(cylinders)}}},
                      {"warnings", std::move(warnings)}});
   }
-  Json doc = {{"dives", std::move(dives)}};
+  Json doc = {{"schema", kPlanJsonSchema}, {"settings", plan_settings_json(result, source)}, {"dives", std::move(dives)}};
   if (!result.ok()) doc["error"] = result.status.text;
   // Text that is not UTF-8 is written with replacement characters, never refused.
   return doc.dump(kJsonIndent, ' ', false, Json::error_handler_t::replace) + "\n";

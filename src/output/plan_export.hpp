@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output/plan_settings.hpp"
 #include "plan/plan.hpp"
 
 namespace kelp {
@@ -26,12 +27,15 @@ std::vector<std::optional<double>> slate_minutes(const plan::DivePlan& dive);
 // All dives, with a "Dive n" line and the surface interval between them.
 std::vector<std::string> plan_table_lines(const plan::PlanResult& result, bool transitions = false);
 
-// CSV: one header line and one row per segment of every dive, the fields of
-// the JSON segments plus the dive number. Lines end with "\n".
-std::string plan_csv(const plan::PlanResult& result);
+// CSV: the header lines of the plan as comments ("# ..."), one header line
+// and one row per segment of every dive (the fields of the JSON segments plus
+// the dive number and its surface interval), then the totals and warnings of
+// each dive as comments. Lines end with "\n".
+std::string plan_csv(const plan::PlanResult& result, const PlanSource& source = {});
 
-// JSON: {"dives": [{"segments": [...], "totals": {...}, "warnings": [...]}]},
+// JSON: {"schema": 2, "settings": {...}, "dives": [{"surface_interval_min",
+// "segments": [...], "totals": {...}, "warnings": [{"code", "text", ...}]}]},
 // written with nlohmann-json, two spaces per level.
-std::string plan_json(const plan::PlanResult& result);
+std::string plan_json(const plan::PlanResult& result, const PlanSource& source = {});
 
 }  // namespace kelp

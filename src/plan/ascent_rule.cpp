@@ -66,8 +66,7 @@ class Buehlmann final : public AscentRule {
           w.round_runtime();
           stop_total += t;
           if (stop_total > kMaxStopMinutes)
-            return Status::error(StatusCode::NoAscent, "no ascent: the stops would last more than 24 hours (at " +
-                                                           whole_metres(w.depth()) + " m)");
+            return Status::error(StatusCode::NoAscent, "no ascent: the stops would last more than 24 hours (still at " + whole_metres(w.depth()) + " m)");
         }
         w.stop_since(arrival);
       }

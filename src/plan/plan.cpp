@@ -112,19 +112,19 @@ PlanResult run(ProfileState start, const PlanInput& in, bool live) {
 
 const char* warning_name(WarningCode c) {
   switch (c) {
-    case WarningCode::Po2High: return "po2-high";
-    case WarningCode::Po2HighBottom: return "po2-high-bottom";
+    case WarningCode::Po2High: return "po2_high";
+    case WarningCode::Po2HighBottom: return "po2_high_bottom";
     case WarningCode::Hypoxic: return "hypoxic";
-    case WarningCode::EndDeep: return "end-deep";
-    case WarningCode::CounterDiffusion: return "counter-diffusion";
-    case WarningCode::CnsHigh: return "cns-high";
-    case WarningCode::CylinderReserve: return "cylinder-reserve";
-    case WarningCode::NoDecoGas: return "no-deco-gas";
-    case WarningCode::DensityHigh: return "density-high";
-    case WarningCode::LevelLate: return "level-late";
-    case WarningCode::GasUnused: return "gas-unused";
-    case WarningCode::CylinderUnused: return "cylinder-unused";
-    case WarningCode::AboveFirstStop: return "above-first-stop";
+    case WarningCode::EndDeep: return "end_deep";
+    case WarningCode::CounterDiffusion: return "counter_diffusion";
+    case WarningCode::CnsHigh: return "cns_high";
+    case WarningCode::CylinderReserve: return "cylinder_reserve";
+    case WarningCode::NoDecoGas: return "no_deco_gas";
+    case WarningCode::DensityHigh: return "density_high";
+    case WarningCode::LevelLate: return "level_late";
+    case WarningCode::GasUnused: return "gas_unused";
+    case WarningCode::CylinderUnused: return "cylinder_unused";
+    case WarningCode::AboveFirstStop: return "above_first_stop";
   }
   return "";
 }

@@ -135,7 +135,7 @@ enum class WarningCode {
   CylinderUnused,  // a cylinder of a mix the plan does not breathe
   AboveFirstStop,  // a live diver already above the model's first stop
 };
-// "po2-high", "density-high", ... for files.
+// "po2_high", "density_high", ... for files.
 const char* warning_name(WarningCode c);
 
 // A warning: its code, one line of text (no leading blank) and the numbers

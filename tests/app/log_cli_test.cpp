@@ -52,7 +52,8 @@ TEST(LogCommand, APlanReplaysToItsCeilings) {
   for (const auto& args : plans) {
     SCOPED_TRACE(args[1]);
     std::vector<std::string> plan_args = args;
-    plan_args.insert(plan_args.end(), {"--format", "json"});
+    // The water and air the log is replayed in below.
+    plan_args.insert(plan_args.end(), {"--format", "json", "--water", "fresh", "--air-pressure", "1.013"});
     std::ostringstream pout, perr;
     ASSERT_EQ(run_plan_command(plan_args, pout, perr), 0) << perr.str();
     const json plan = json::parse(pout.str());

@@ -46,7 +46,7 @@ import csv, json, sys
 table, csv_path, json_path = sys.argv[1:4]
 doc = json.load(open(json_path))
 segs = [(n + 1, s) for n, d in enumerate(doc["dives"]) for s in d["segments"]]
-rows = list(csv.DictReader(open(csv_path)))
+rows = list(csv.DictReader(l for l in open(csv_path) if not l.startswith("#")))
 kinds = ("descent", "level", "ascent", "switch", "stop")
 lines = [l.split() for l in open(table) if l.split() and l.split()[0] in kinds]
 assert len(segs) == len(rows) == len(lines), (len(segs), len(rows), len(lines))
@@ -54,7 +54,8 @@ for (dive, s), row, line in zip(segs, rows, lines):
     assert int(row["dive"]) == dive
     assert row["kind"] == s["kind"] == line[0]
     assert row["gas"] == s["gas"] == line[4]
-    for key in ("depth_m", "duration_min", "runtime_min", "po2", "end_m", "ceiling_m"):
+    assert float(row["surface_interval_min"]) == doc["dives"][dive - 1]["surface_interval_min"]
+    for key in ("depth_m", "duration_min", "runtime_min", "po2", "end_m", "ceiling_m", "density_g_l"):
         assert float(row[key]) == float(s[key]), key
     for i, key in ((1, "depth_m"), (2, "duration_min"), (3, "runtime_min"), (5, "po2")):
         assert abs(float(line[i]) - s[key]) <= 0.051, (line, key)
@@ -62,7 +63,10 @@ for d in doc["dives"]:
     t = d["totals"]
     assert abs(sum(s["duration_min"] for s in d["segments"]) - t["runtime_min"]) < 0.01
     assert set(t) >= {"runtime_min", "tts_min", "cns_percent", "otu", "gas_litres"}
-    assert all(isinstance(w, str) for w in d["warnings"])
+    assert all(isinstance(w["code"], str) and isinstance(w["text"], str) for w in d["warnings"])
+assert doc["schema"] == 2
+footer = [l for l in open(csv_path) if l.startswith("# dive ")]
+assert sum(1 for l in footer if ": run time " in l) == len(doc["dives"]), footer
 print("same")
 )PY";
 
@@ -185,6 +189,84 @@ TEST(PlanCommand, BadValuesExitTwoWithOneLineNamingTheOption) {
   }
 }
 
+// The JSON file's settings make the same plan again, byte for byte, in every format.
+TEST(PlanCommand, InputReadsTheSettingsBackToTheSamePlan) {
+  const std::vector<std::vector<std::string>> plans{
+      kBenchmark,
+      {"--level", "40:20", "--level", "25:35", "--gas", "21/35", "--deco", "50", "--deco", "O2", "--gf", "30/80", "--surface", "120",
+       "--level", "30:30", "--cylinder", "21/35=24@232", "--cylinder", "50=7@200", "--sac", "20", "--deco-sac", "15"},
+      {"--level", "60:20", "--gas", "10/70", "--travel", "air@30", "--deco", "50@22.5", "--stop-step", "2", "--last-stop", "4",
+       "--water", "en13319", "--air-pressure", "0.95", "--tissues", "start-up"},
+      {"--level", "50:25", "--gas", "18/45", "--deco", "50", "--model", "vpmb", "--conservatism", "2", "--vpm-radii", "0.6/0.5",
+       "--descent", "0", "--ascent", "10", "--ascent-shallow", "3", "--water", "1012.5", "--sac", "17.3"},
+  };
+  for (const auto& args : plans) {
+    TempHome dir;
+    const auto saved = dir.path() / "a.json";
+    for (const char* format : {"json", "table", "csv"}) {
+      auto a = args;
+      a.insert(a.end(), {"--format", format});
+      const auto first = run_binary(with_plan(a), "");
+      ASSERT_EQ(first.status, 0) << first.err;
+      if (std::string(format) == "json") std::ofstream(saved) << first.out;
+      const auto again = run_binary({"plan", "--input", saved.string(), "--format", format}, "");
+      ASSERT_EQ(again.status, 0) << again.err;
+      EXPECT_EQ(again.out, first.out) << args[1] << " " << format;
+    }
+  }
+}
+
+// What a plan is made with is on it: sea water and the standard atmosphere
+// unless told otherwise, the model, the gases and the settings.
+TEST(PlanCommand, HeaderSaysHowThePlanWasMade) {
+  const auto r = run_binary(with_plan({"--level", "40:20", "--deco", "50", "--gf", "30/85", "--sac", "18"}), "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {" model: Buehlmann ZH-L16, GF 30/85", " gases: air bottom, EAN50 deco from 21 m",
+                           " rates: descent 20 m/min, ascent 9 m/min", " stops: every 3 m, last stop 3 m",
+                           " water: salt 1030 kg/m3, air pressure 1.01325 bar, tissues rested", " SAC: bottom 18 L/min, deco 18 L/min"})
+    EXPECT_TRUE(test::has_line(r.out, line)) << line << "\n" << r.out;
+  EXPECT_EQ(r.out.rfind(" plan by kelp ", 0), 0u) << r.out;
+  const auto fresh = run_binary(with_plan({"--level", "40:20", "--water", "fresh", "--model", "vpmb"}), "");
+  EXPECT_TRUE(test::has_line(fresh.out, " water: fresh 998.403 kg/m3, air pressure 1.01325 bar, tissues rested")) << fresh.out;
+  EXPECT_TRUE(test::has_line(fresh.out, " model: VPM-B, conservatism +0, critical radii N2 0.55 / He 0.45 micron")) << fresh.out;
+}
+
+// The refusals of the issue, each one line with its reason, exit 2.
+TEST(PlanCommand, RefusesValuesNoDiveNeeds) {
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"--gf", "0.3/0.85"}, "kelp plan: --gf: GF 0.3/0.85 is below 10 %; gradient factors are in percent: 30/85"},
+      {{"--conservatism", "2"}, "kelp plan: --conservatism: only with --model vpmb"},
+      {{"--vpm-radii", "0.6/0.5", "--model", "buehlmann"}, "kelp plan: --vpm-radii: only with --model vpmb"},
+      {{"--deco", "10/70@3"}, "kelp plan: --deco: 10/70 cannot be breathed at its switch depth 3 m (pO2 0.13 bar, below 0.16 bar)"},
+      {{"--travel", "5/60@5"}, "kelp plan: --travel: 5/60 cannot be breathed at its switch depth 5 m (pO2 0.08 bar, below 0.16 bar)"},
+      {{"--stop-step", "0.00001"}, "kelp plan: --stop-step: stop step 1e-05 is out of range (1 to 10)"},
+      {{"--stop-step", "1.5"}, "kelp plan: --stop-step: stop step 1.5 is not a whole number of metres"},
+      {{"--stop-step", "0x1p3"}, "kelp plan: --stop-step: '0x1p3' is not a number"},
+      {{"--last-stop", "4.5"}, "kelp plan: --last-stop: last stop 4.5 is not a whole number of metres"},
+      {{"--last-stop", "40"}, "kelp plan: --last-stop: last stop 40 is out of range (0 to 30)"},
+      {{"--ascent", "4.9e-324"}, "kelp plan: --ascent: '4.9e-324' is not a number"},
+      {{"--ascent", "0.5"}, "kelp plan: --ascent: rate 0.5 is out of range (1 to 30)"},
+      {{"--descent", "1e-300"}, "kelp plan: --descent: '1e-300' is not a number"},
+      {{"--descent", "0.0001"}, "kelp plan: --descent: rate 0.0001 is out of range (1 to 30); 0: at once"},
+      {{"--ascent-shallow", "inf"}, "kelp plan: --ascent-shallow: 'inf' is not a number"},
+      {{"--sac", "nan"}, "kelp plan: --sac: 'nan' is not a number"},
+      {{"--water", "brackish"}, "kelp plan: --water: 'brackish' is not salt, fresh, en13319 or a density in kg/m3"},
+      {{"--level", "40:1E60"}, "kelp plan: --level: '1E60' is not a number"},
+      {{"--input", "a.json", "--gf", "30/85"}, "kelp plan: --level: not with --input (the file holds the plan)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--level", "30:20"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = run_binary(with_plan(args), "");
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(c.err) + "\n");
+  }
+}
+
 TEST(PlanCommand, PngWritesTheProfilePicture) {
   TempHome dir;
   const auto png = dir.path() / "profile.png";
@@ -201,7 +283,7 @@ TEST(PlanCommand, HelpListsTheOptions) {
   const auto help = run_binary({"--help"}, "");
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--level", "--surface", "--gas", "--travel", "--deco", "--gf", "--descent", "--ascent-shallow", "--last-stop",
-                             "--stop-step", "--air-pressure", "--density", "--deco-sac", "--cylinder", "--format", "--png",
+                             "--stop-step", "--air-pressure", "--water", "--density", "--input", "--deco-sac", "--cylinder", "--format", "--png",
                              "--tissues", "--model", "--conservatism", "--vpm-radii"}) {
     EXPECT_NE(plan_help.out.find(option), std::string::npos) << option;
     EXPECT_NE(help.out.find(option), std::string::npos) << option;

@@ -102,10 +102,21 @@ TEST(PlanExport, TableFoldsTheMovesBetweenStopsIntoWholeMinuteStops) {
 }
 
 TEST(PlanExport, CsvHasOneHeaderAndOneRowPerSegment) {
-  EXPECT_EQ(plan_csv(two_segments()),
-            "dive,kind,depth_m,duration_min,runtime_min,gas,po2,end_m,ceiling_m\n"
-            "1,level,30,20,20,EAN32,1.28,30,1.5\n"
-            "1,stop,3,0.6667,123.4,EAN32,1.28,30,1.5\n");
+  const std::string csv = plan_csv(two_segments());
+  std::string rows, comments;
+  for (std::size_t at = 0; at < csv.size();) {
+    const std::size_t nl = csv.find('\n', at);
+    (csv[at] == '#' ? comments : rows) += csv.substr(at, nl + 1 - at);
+    at = nl + 1;
+  }
+  EXPECT_EQ(rows,
+            "dive,kind,depth_m,duration_min,runtime_min,gas,po2,end_m,ceiling_m,density_g_l,surface_interval_min\n"
+            "1,level,30,20,20,EAN32,1.28,30,1.5,5.26,0\n"
+            "1,stop,3,0.6667,123.4,EAN32,1.28,30,1.5,5.26,0\n");
+  // The header before the rows, the totals and warnings after them.
+  EXPECT_EQ(csv.rfind("# plan by kelp\n", 0), 0u) << csv;
+  EXPECT_NE(comments.find("# dive 1: run time 123.4 min, TTS 0 min, CNS 0 %, OTU 0\n# dive 1: gas EAN32 1235 L\n"), std::string::npos)
+      << comments;
 }
 
 TEST(PlanExport, JsonEscapesTextAndKeysGasByName) {
@@ -114,7 +125,8 @@ TEST(PlanExport, JsonEscapesTextAndKeysGasByName) {
   const nlohmann::json doc = nlohmann::json::parse(j);
   ASSERT_EQ(doc["dives"].size(), 1u);
   const nlohmann::json& d = doc["dives"][0];
-  EXPECT_EQ(d["warnings"], nlohmann::json::array({"a \"quoted\" back\\slash\tand tab"}));
+  EXPECT_EQ(d["warnings"], nlohmann::json::parse(R"([{"code": "end_deep", "text": "a \"quoted\" back\\slash\tand tab"}])"));
+  EXPECT_EQ(doc["schema"], 2);
   EXPECT_EQ(d["totals"]["gas_litres"], nlohmann::json({{"EAN32", 1234.5}}));
   const nlohmann::json& stop = d["segments"][1];
   EXPECT_EQ(stop["kind"], "stop");
@@ -138,7 +150,7 @@ TEST(PlanExport, JsonKeepsTheFieldOrderAndTheCsvDigits) {
     if (in_string || !std::isspace(static_cast<unsigned char>(j[i]))) compact += j[i];
   }
   EXPECT_NE(compact.find(R"({"kind":"level","depth_m":30,"duration_min":20,"runtime_min":20,"gas":"EAN32","po2":1.28,)"
-                         R"("end_m":30,"ceiling_m":1.5})"),
+                         R"("end_m":30,"ceiling_m":1.5,"density_g_l":5.26})"),
             std::string::npos)
       << compact;
   EXPECT_NE(compact.find(R"("totals":{"runtime_min":123.4,"tts_min":0,"cns_percent":null,"otu":0,"gas_litres":)"),

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -13,6 +13,7 @@
 #include "app/commands/vpmb.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
+#include "output/file_replace.hpp"
 #include "output/plan_export.hpp"
 #include "output/plan_profile.hpp"
 #include "plan/summary.hpp"
@@ -82,6 +83,10 @@ constexpr double kDefaultDescentRate = 20.0;
 constexpr quad kDescentRateBelow = 250.0Q;
 // Accepted switch depths, m (0: the MOD rule).
 constexpr quad kSwitchDepthBelow = 400.0Q;
+// Levels of a new dive, as `kelp plan --level` takes them: depth in m, run
+// time in min.
+constexpr quad kLevelDepthMin = 1.0Q, kLevelDepthMax = 300.0Q;
+constexpr quad kLevelRuntimeMax = 1440.0Q;
 
 const char* role_name(plan::GasRole r) {
   switch (r) {
@@ -232,23 +237,18 @@ std::vector<plan::Level> ask_levels(Session& s) {
   for (int n = 1;; ++n) {
     const std::string head = X(1) + "level" + I(n, 3) + ": ";
     const double depth = ask_real(s.con, head + "Input of DEPTH in [meter & cm] (m.cm), 0 = end: ",
-                                  Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q); },
-                                  Field{"level depth", "m", "0 (end) or more", "0.", false, 0, "a depth"});
+                                  Answer::SameLine, 5, 1,
+                                  [](double v) { return v == 0 || (ge_q(v, kLevelDepthMin) && le_q(v, kLevelDepthMax)); },
+                                  Field{"level depth", "m", "0 (end) or 1 to 300", "0.", false, 0, "a depth"});
     if (depth == 0) return levels;
     const double after = levels.empty() ? 0 : levels.back().runtime;
     const double runtime = ask_real(s.con, head + "Input of RUN TIME at its end in minutes (min.): ",
-                                    Answer::SameLine, 7, 1, [after](double v) { return gt_q(v, q(after)); },
-                                    Field{"run time", "min", "later than the level before", "", false, 0,
+                                    Answer::SameLine, 7, 1,
+                                    [after](double v) { return gt_q(v, q(after)) && le_q(v, kLevelRuntimeMax); },
+                                    Field{"run time", "min", "later than the level before, at most 1440", "", false, 0,
                                           "a run time"});
     levels.push_back({depth, runtime});
   }
-}
-
-bool write_text(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return static_cast<bool>(out);
 }
 
 // deepest_so_far: the deepest depth of the live dive a plan continues (m).
@@ -264,16 +264,24 @@ void show_profile(Session& s, const plan::PlanResult& result, double deepest_so_
   g->leave_graphics();
 }
 
-void print_and_save(Session& s, const plan::PlanResult& result, double deepest_so_far) {
+void print_and_save(Session& s, const plan::PlanResult& result, const PlanSource& source, double deepest_so_far) {
   if (!result.ok()) {
     s.con.line(" PLAN: nothing planned: " + result.status.text);
     return;
   }
+  for (const std::string& l : plan_header_lines(result, source)) s.con.line(l);
   for (const std::string& l : plan_table_lines(result)) s.con.line(l);
   const std::filesystem::path csv = s.prot_dir() / "PLAN.CSV", json = s.prot_dir() / "PLAN.JSON";
-  for (const auto& [path, text] : {std::pair{csv, plan_csv(result)}, std::pair{json, plan_json(result)}})
-    if (!write_text(path, text)) s.warn("kelp: cannot write " + path.string());
-  s.con.line(" plan saved as " + csv.string() + " and " + json.filename().string());
+  // Each file whole or not at all; "saved" names only what was saved.
+  std::vector<std::filesystem::path> saved;
+  for (const auto& [path, text] : {std::pair{csv, plan_csv(result, source)}, std::pair{json, plan_json(result, source)}}) {
+    if (const int error = replace_file(path, text); error != 0)
+      s.warn("kelp: cannot write " + path.string() + ": " + std::strerror(error) + "; the old file is kept");
+    else
+      saved.push_back(path);
+  }
+  if (saved.size() == 2) s.con.line(" plan saved as " + csv.string() + " and " + json.filename().string());
+  else if (saved.size() == 1) s.con.line(" plan saved as " + saved.front().string());
   show_profile(s, result, deepest_so_far);
 }
 
@@ -360,8 +368,10 @@ void cmd_plan(Session& s) {
   s.con.line(X(7) + plan_gases_text(in.settings, in.gases));
   const plan::PlanResult result =
       c == 'N' ? plan::plan_from_levels(plan::Environment::of_state(s.st), in) : plan::plan_from_state(s.st, in);
+  const PlanSource source{std::string("kelp ") + build_tag(), c == 'N' ? "start-up" : "the dive so far",
+                          c == 'N' ? in.dives : std::vector<plan::DiveLevels>{}};
   // A plan that continues the dive names the deepest depth of the dive so far.
-  print_and_save(s, result, c == 'N' ? 0 : s.st.MAXDEPTH);
+  print_and_save(s, result, source, c == 'N' ? 0 : s.st.MAXDEPTH);
 }
 
 void cmd_compare(Session& s) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/commands/plan.hpp"
@@ -66,6 +68,8 @@ std::vector<std::string> ascent_rows(const std::filesystem::path& csv) {
   std::vector<std::string> rows = test::lines_of(test::read_file(csv));
   EXPECT_FALSE(rows.empty());
   if (rows.empty()) return rows;
+  // The comment lines say how each plan was made (the tissues differ).
+  std::erase_if(rows, [](const std::string& r) { return r.rfind("#", 0) == 0; });
   rows.erase(rows.begin());
   std::erase_if(rows, [](const std::string& r) {
     return r.find(",level,") != std::string::npos || r.find(",descent,") != std::string::npos;
@@ -105,8 +109,9 @@ TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
   EXPECT_TRUE(test::has_line(out, " plan saved as " + csv.string() + " and PLAN.JSON")) << out;
   EXPECT_TRUE(test::has_line(out, " plot saved as " + png.string() + ", continue with: ENTER")) << out;
 
-  // One CSV row per JSON segment.
-  const std::vector<std::string> rows = test::lines_of(test::read_file(csv));
+  // One CSV row per JSON segment, besides the comment lines.
+  std::vector<std::string> rows = test::lines_of(test::read_file(csv));
+  std::erase_if(rows, [](const std::string& r) { return r.rfind("#", 0) == 0; });
   ASSERT_GT(rows.size(), 2u);
   EXPECT_EQ(test::occurrences(test::read_file(json), "\"kind\""), rows.size() - 1);
 
@@ -129,6 +134,33 @@ TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
   EXPECT_TRUE(test::has_line(out, " PLAN: Buehlmann ZH-L16, GF 100/100   ascent 9 m/min, stops every 3 m, last stop 3 m"))
       << out;
   EXPECT_NE(out.find("EAN50 from 21 m"), std::string::npos) << out;
+}
+
+// PLAN.CSV and PLAN.JSON are replaced whole: a link at the name is replaced,
+// its target left alone; a file that cannot be replaced keeps what it was and
+// "saved" names only what was saved.
+TEST(PlanCommand, ReplacesTheFilesNeverThroughALinkAndSaysOnlyWhatWasSaved) {
+  test::StringSession ss;
+  ss.run(cmd_dive, "40.\n30.\n");
+  const auto csv = ss.home.prot("PLAN.CSV"), json = ss.home.prot("PLAN.JSON");
+  const auto outside = ss.home.prot("..") / "outside.txt";
+  { std::ofstream(outside) << "kept\n"; }
+  std::filesystem::create_symlink(outside, json);
+  const std::string out = joined(ss.run(cmd_plan, "\n\n\n"));
+  EXPECT_TRUE(test::has_line(out, " plan saved as " + csv.string() + " and PLAN.JSON")) << out;
+  EXPECT_EQ(test::read_file(outside), "kept\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(json));
+  EXPECT_NE(test::read_file(json).find("\"schema\": 2"), std::string::npos);
+
+  // A directory in the place of PLAN.JSON cannot be replaced by a file.
+  std::filesystem::remove(json);
+  std::filesystem::create_directory(json);
+  const std::string again = joined(ss.run(cmd_plan, "\n\n\n"));
+  EXPECT_TRUE(test::has_line(again, " plan saved as " + csv.string())) << again;
+  EXPECT_EQ(again.find("and PLAN.JSON"), std::string::npos) << again;
+  EXPECT_TRUE(std::filesystem::is_directory(json));
+  for (const auto& e : std::filesystem::directory_iterator(ss.home.prot(".")))
+    EXPECT_NE(e.path().filename().string().rfind(".kelp-", 0), 0u) << e.path();
 }
 
 // The bubble model is offered after the first question; on a 60 m trimix dive

@@ -1,0 +1,161 @@
+#include "output/plan_settings.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "replay/replay.hpp"
+#include "state/water.hpp"
+#include "vpmb/vpmb.hpp"
+
+namespace kelp {
+
+namespace {
+
+constexpr double kPercent = 100.0;
+// Digits kept of a percentage: those typed, the rest is the binary fraction.
+constexpr double kPercentDigits = 1e6;
+// Largest whole number written as an integer.
+constexpr double kWholeLimit = 1e15;
+
+// A number as the plan used it: a whole number as an integer (1030, not
+// 1030.0), else every digit the double holds.
+PlanJson exact(double v) {
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < kWholeLimit) return static_cast<long long>(v);
+  if (!std::isfinite(v)) return nullptr;
+  return v;
+}
+
+// A fraction as the percentage it was typed as (0.3 -> 30).
+double percent(double fraction) { return std::round(fraction * kPercent * kPercentDigits) / kPercentDigits; }
+
+// Short decimal text of a number for the header: up to `decimals` places,
+// trailing zeros dropped.
+std::string text(double v, int decimals = 2) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
+}
+
+const char* role_word(plan::GasRole r) {
+  switch (r) {
+    case plan::GasRole::Bottom:
+      return "bottom";
+    case plan::GasRole::Travel:
+      return "travel";
+    case plan::GasRole::Deco:
+      break;
+  }
+  return "deco";
+}
+
+vpmb::Radii radii_of(const plan::PlanSettings& s) {
+  return s.vpm_radii ? *s.vpm_radii : vpmb::conservatism_radii(s.conservatism);
+}
+
+}  // namespace
+
+std::string water_name(double density) {
+  if (density == replay::kSaltWater) return "salt";
+  if (density == kReferenceDensity) return "fresh";
+  if (density == replay::kEn13319Water) return "EN 13319";
+  return "";
+}
+
+std::vector<std::string> plan_header_lines(const plan::PlanResult& r, const PlanSource& source) {
+  const plan::PlanSettings& s = r.settings;
+  std::vector<std::string> lines;
+  lines.push_back(" plan by " + (source.program.empty() ? std::string("kelp") : source.program));
+  if (s.model == plan::Model::Vpmb) {
+    const vpmb::Radii radii = radii_of(s);
+    lines.push_back(" model: VPM-B, conservatism +" + std::to_string(s.conservatism) + ", critical radii N2 " + text(radii.n2, 3) +
+                    " / He " + text(radii.he, 3) + " micron" + (s.vpm_radii ? " (given)" : ""));
+  } else {
+    lines.push_back(" model: Buehlmann ZH-L16, GF " + text(s.gf_lo * kPercent, 1) + "/" + text(s.gf_hi * kPercent, 1));
+  }
+  std::string gases = " gases:";
+  for (std::size_t i = 0; i < r.gases.size(); ++i) {
+    const plan::Gas& g = r.gases[i];
+    gases += std::string(i == 0 ? " " : ", ") + g.mix.name() + " " + role_word(g.role);
+    if (g.role == plan::GasRole::Travel) gases += " to " + text(dive::switch_depth_of(g, s.stop_step), 1) + " m";
+    if (g.role == plan::GasRole::Deco) gases += " from " + text(dive::switch_depth_of(g, s.stop_step), 1) + " m";
+  }
+  lines.push_back(gases);
+  std::string rates = " rates: descent " + (s.descent_rate > 0 ? text(s.descent_rate) + " m/min" : std::string("at once")) +
+                      ", ascent " + text(s.ascent_rate) + " m/min";
+  if (s.ascent_rate_shallow)
+    rates += " (" + text(*s.ascent_rate_shallow) + " m/min over the last " + text(dive::kShallowZone, 0) + " m)";
+  lines.push_back(rates);
+  lines.push_back(" stops: every " + text(s.stop_step) + " m, last stop " + text(s.last_stop) + " m");
+  const std::string wname = water_name(r.water_density);
+  lines.push_back(" water: " + (wname.empty() ? std::string() : wname + " ") + text(r.water_density, 3) + " kg/m3, air pressure " +
+                  text(r.air_pressure, 5) + " bar" + (source.tissues.empty() ? "" : ", tissues " + source.tissues));
+  lines.push_back(" SAC: bottom " + text(s.sac) + " L/min, deco " + text(s.deco_sac) + " L/min");
+  if (r.dives.size() > 1) {
+    std::string si = " surface intervals:";
+    for (std::size_t n = 1; n < r.dives.size(); ++n)
+      si += std::string(n == 1 ? " " : ", ") + text(r.dives[n].surface_before, 1) + " min before dive " + std::to_string(n + 1);
+    lines.push_back(si);
+  }
+  return lines;
+}
+
+PlanJson plan_settings_json(const plan::PlanResult& r, const PlanSource& source) {
+  const plan::PlanSettings& s = r.settings;
+  PlanJson gases = PlanJson::array();
+  for (const plan::Gas& g : r.gases) {
+    PlanJson j = {{"mix", g.mix.name()}, {"o2_percent", exact(percent(g.mix.fo2))}, {"he_percent", exact(percent(g.mix.fhe))},
+                  {"role", role_word(g.role)}};
+    if (g.role != plan::GasRole::Bottom) {
+      j["switch_depth_m"] = exact(dive::switch_depth_of(g, s.stop_step));
+      j["switch_depth_given"] = g.switch_depth.has_value();
+    }
+    gases.push_back(std::move(j));
+  }
+  PlanJson cylinders = PlanJson::array();
+  for (const plan::Cylinder& c : s.cylinders)
+    cylinders.push_back({{"mix", c.mix.name()},
+                         {"o2_percent", exact(percent(c.mix.fo2))},
+                         {"he_percent", exact(percent(c.mix.fhe))},
+                         {"litres", exact(c.litres)},
+                         {"fill_bar", exact(c.bar)}});
+  PlanJson dives = PlanJson::array();
+  for (std::size_t n = 0; n < r.dives.size(); ++n) {
+    PlanJson d = {{"surface_interval_min", exact(r.dives[n].surface_before)}};
+    if (n < source.dives.size()) {
+      PlanJson levels = PlanJson::array();
+      for (const plan::Level& l : source.dives[n].levels) levels.push_back({{"depth_m", exact(l.depth)}, {"runtime_min", exact(l.runtime)}});
+      d["levels"] = std::move(levels);
+    }
+    dives.push_back(std::move(d));
+  }
+  PlanJson j = {{"program", source.program}, {"model", s.model == plan::Model::Vpmb ? "vpmb" : "buehlmann"}};
+  if (s.model == plan::Model::Vpmb) {
+    const vpmb::Radii radii = radii_of(s);
+    j["conservatism"] = s.conservatism;
+    j["vpm_radii_micron"] = {{"n2", exact(radii.n2)}, {"he", exact(radii.he)}, {"given", s.vpm_radii.has_value()}};
+  } else {
+    j["gf_low_percent"] = exact(percent(s.gf_lo));
+    j["gf_high_percent"] = exact(percent(s.gf_hi));
+  }
+  j["gases"] = std::move(gases);
+  j["descent_m_min"] = exact(s.descent_rate);
+  j["ascent_m_min"] = exact(s.ascent_rate);
+  j["ascent_shallow_m_min"] = s.ascent_rate_shallow ? exact(*s.ascent_rate_shallow) : PlanJson(nullptr);
+  j["last_stop_m"] = exact(s.last_stop);
+  j["stop_step_m"] = exact(s.stop_step);
+  j["water_density_kg_m3"] = exact(r.water_density);
+  j["air_pressure_bar"] = exact(r.air_pressure);
+  j["tissues"] = source.tissues;
+  j["sac_l_min"] = exact(s.sac);
+  j["deco_sac_l_min"] = exact(s.deco_sac);
+  j["cylinders"] = std::move(cylinders);
+  j["dives"] = std::move(dives);
+  return j;
+}
+
+}  // namespace kelp

@@ -1,0 +1,47 @@
+// How a plan was made, for the reader of the plan: the header lines above the
+// runtime table (and on the picture), the `settings` object of the JSON file
+// and the comment lines of the CSV file. Everything the engine needs to make
+// the same plan again is in the settings object: the levels, the gases, the
+// model and its factors, the rates and the stops, the water and the air, the
+// starting tissues and the gas use. Pure formatting; prints nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "plan/plan.hpp"
+
+namespace kelp {
+
+// What the plan result does not hold: who made it and from what.
+struct PlanSource {
+  std::string program;  // "kelp 3.11.0-af0fef9"; empty: not named
+  // The compartments the first dive started with: "rested", "start-up" (as
+  // at program start) or "the dive so far" (a plan that continues the live
+  // dive); empty: not named.
+  std::string tissues;
+  // The levels as given; empty for a plan that continues the live dive.
+  std::vector<plan::DiveLevels> dives;
+};
+
+// The JSON files keep the order of the fields as documented.
+using PlanJson = nlohmann::ordered_json;
+
+// Version of the layout of the plan's JSON file.
+inline constexpr int kPlanJsonSchema = 2;
+
+// The name of a water density: "salt", "fresh", "EN 13319", or empty.
+std::string water_name(double density);
+
+// The facts of the plan as short lines, each beginning with one blank:
+// program, model, gases, rates, stops, water and air, tissues, SAC, surface
+// intervals.
+std::vector<std::string> plan_header_lines(const plan::PlanResult& result, const PlanSource& source = {});
+
+// The `settings` object of the JSON file: every number as the plan used it,
+// whole numbers as integers.
+PlanJson plan_settings_json(const plan::PlanResult& result, const PlanSource& source);
+
+}  // namespace kelp
