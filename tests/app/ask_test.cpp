@@ -1,5 +1,5 @@
-// The prompt a person can trust. A script (piped input) reads numbers as
-// specified: a scaled answer is taken at once, and only a refusal is named,
+// The prompt a person can trust. A script (piped input) reads numbers by
+// the fields' implied decimals: a scaled answer is taken at once, and only a refusal is named,
 // on the notes stream. At a terminal a number typed without a decimal point
 // and scaled by its field waits for ENTER ("read as 4.0 m - ENTER takes it,
 // ..."), a line typed instead is read afresh, and a command word typed as an

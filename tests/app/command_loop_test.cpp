@@ -68,7 +68,7 @@ TEST(CommandLoop, HelpHasTwoPagesWithAnEnterWait) {
   EXPECT_EQ(*(first + 27), "");  // the Enter typed (echoed)
   EXPECT_EQ(*(first + 28), " O2   = O2 half-time, 45 < 02 HT < 240 min (acc. NOAA)");
   EXPECT_EQ(*(first + 55), " !    = back to Windows (2nd. cmd. processor)");
-  // The one line after the specified pages: the words added since.
+  // The one line after the two help pages: the words added since.
   EXPECT_EQ(*(first + 56), " added: GAS, PLAN, CMP, VPM, LOG - type the word and ? for its usage (GAS ?)");
   EXPECT_EQ(*(first + 57), " what next?");
 }

@@ -21,7 +21,7 @@ namespace {
 using test::zhl16::DecoGas;
 using test::zhl16::Environment;
 using test::zhl16::Gas;
-using test::zhl16::PlanSpec;
+using test::zhl16::DiveSetup;
 
 const Gas kAir = test::zhl16::mix(0.21, 0.0);
 const Gas kEan32 = test::zhl16::mix(0.32, 0.0);
@@ -33,7 +33,7 @@ const Gas kTrimix1555 = test::zhl16::mix(0.15, 0.55);
 
 struct Case {
   std::string name;
-  PlanSpec spec;
+  DiveSetup setup;
   Environment env;
 };
 
@@ -41,7 +41,7 @@ std::vector<Case> gf_cases() {
   std::vector<Case> cases;
   auto add = [&](std::string name, std::vector<test::zhl16::Level> levels, Gas bottom, std::vector<DecoGas> deco,
                  double lo, double hi) -> Case& {
-    PlanSpec p;
+    DiveSetup p;
     p.levels = std::move(levels);
     p.bottom = bottom;
     p.deco = std::move(deco);
@@ -57,18 +57,18 @@ std::vector<Case> gf_cases() {
       0.30, 0.85);
   Case& multi = add("trimix 21/35 45, 30 and 21 m, EAN50 and O2, GF 50/80, last stop 6 m, 3 m/min from 6 m",
                     {{45, 20}, {30, 35}, {21, 45}}, kTrimix2135, {{kEan50, 21}, {kOxygen, 6}}, 0.50, 0.80);
-  multi.spec.last_stop = 6;
-  multi.spec.ascent_rate_shallow = 3;
+  multi.setup.last_stop = 6;
+  multi.setup.ascent_rate_shallow = 3;
   Case& salt = add("trimix 15/55 75 m to 22 min in salt water at 1.0 bar, EAN50 and O2, GF 30/85", {{75, 22}},
                    kTrimix1555, {{kEan50, 21}, {kOxygen, 6}}, 0.30, 0.85);
   salt.env.density = 1030;
   salt.env.air_pressure = 1.0;
-  salt.spec.ascent_rate = 10;
+  salt.setup.ascent_rate = 10;
   return cases;
 }
 
 DivePlan engine_plan(const Case& c) {
-  const PlanResult r = plan_from_levels(test::engine_environment(c.env), test::engine_input(c.spec));
+  const PlanResult r = plan_from_levels(test::engine_environment(c.env), test::engine_input(c.setup));
   EXPECT_TRUE(r.ok()) << c.name << ": " << r.status.text;
   EXPECT_EQ(r.dives.size(), 1u) << c.name;
   return r.dives.empty() ? DivePlan{} : r.dives[0];
@@ -76,7 +76,7 @@ DivePlan engine_plan(const Case& c) {
 
 TEST(PlanIndependentGf, StopsAndRunTimesAsTheModelPlansThem) {
   for (const Case& c : gf_cases()) {
-    const test::zhl16::Schedule want = test::zhl16::plan(c.spec, c.env, test::zhl16::rested(c.env));
+    const test::zhl16::Schedule want = test::zhl16::plan(c.setup, c.env, test::zhl16::rested(c.env));
     ASSERT_TRUE(want.ok) << c.name;
     ASSERT_FALSE(want.stops.empty()) << c.name << ": a plan without stops pins nothing";
     const DivePlan got = engine_plan(c);
@@ -101,7 +101,7 @@ TEST(PlanIndependentGf, StopsAndRunTimesAsTheModelPlansThem) {
 
     // The factors shape these plans: plain Buehlmann would surface earlier,
     // so a plan that ignored them could not pass the checks above.
-    PlanSpec plain = c.spec;
+    DiveSetup plain = c.setup;
     plain.gf_lo = plain.gf_hi = 1.0;
     const test::zhl16::Schedule buehlmann = test::zhl16::plan(plain, c.env, test::zhl16::rested(c.env));
     EXPECT_LT(buehlmann.runtime + 1.0, want.runtime) << c.name;
@@ -111,8 +111,8 @@ TEST(PlanIndependentGf, StopsAndRunTimesAsTheModelPlansThem) {
 TEST(PlanIndependentGf, ReplayFindsNoPointAboveTheCeiling) {
   for (const Case& c : gf_cases()) {
     const DivePlan got = engine_plan(c);
-    const test::zhl16::Schedule model = test::zhl16::plan(c.spec, c.env, test::zhl16::rested(c.env));
-    const test::zhl16::Excess e = test::zhl16::replay(test::model_segments(got), c.spec, c.env,
+    const test::zhl16::Schedule model = test::zhl16::plan(c.setup, c.env, test::zhl16::rested(c.env));
+    const test::zhl16::Excess e = test::zhl16::replay(test::model_segments(got), c.setup, c.env,
                                                       test::zhl16::rested(c.env), model.first_stop);
     EXPECT_LE(e.at_ends, 1e-9) << c.name << ": " << e.end_depth << " m at run time " << e.end_runtime;
     EXPECT_LE(e.inside_moves, 1e-9) << c.name << ": " << e.move_depth << " m at run time " << e.move_runtime;

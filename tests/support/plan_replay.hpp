@@ -1,5 +1,5 @@
 // The one place where the independent ZH-L16 model of the tests meets the
-// plan engine's public API: a model plan spec as engine input, the engine's
+// plan engine's public API: a dive set up for the model as engine input, the engine's
 // environment, and a planned dive's segments as replay segments. When the
 // engine's types change, only this file follows them.
 #pragma once
@@ -24,7 +24,7 @@ inline plan::Environment engine_environment(const zhl16::Environment& env) {
 inline plan::Mix engine_mix(const zhl16::Gas& g) { return {g.o2, g.he, g.n2}; }
 inline zhl16::Gas model_gas(const plan::Mix& m) { return {m.fo2, m.fhe, m.fn2}; }
 
-inline plan::PlanInput engine_input(const zhl16::PlanSpec& p) {
+inline plan::PlanInput engine_input(const zhl16::DiveSetup& p) {
   plan::PlanInput in;
   plan::DiveLevels dive;
   for (const zhl16::Level& l : p.levels) dive.levels.push_back({l.depth, l.runtime});

@@ -146,7 +146,7 @@ struct DecoGas {
   double switch_depth = 0;  // m
 };
 
-struct PlanSpec {
+struct DiveSetup {
   std::vector<Level> levels;
   Gas bottom;
   std::vector<DecoGas> deco;
@@ -173,7 +173,7 @@ struct Schedule {
 namespace detail {
 
 // The legs of an ascent: (to, m/min), the slow rate inside the shallow zone.
-inline std::vector<std::pair<double, double>> ascent_legs(const PlanSpec& p, double from, double to) {
+inline std::vector<std::pair<double, double>> ascent_legs(const DiveSetup& p, double from, double to) {
   if (!p.ascent_rate_shallow) return {{to, p.ascent_rate}};
   const double z = p.shallow_zone, slow = *p.ascent_rate_shallow;
   if (from <= z) return {{to, slow}};
@@ -199,7 +199,7 @@ inline double whole_minute_after(double t) {
 // time at all when the line allows the move at once).
 // A deco gas is taken on arrival at its switch depth (the richest allowed
 // there), with a stop of at least one minute ending on a whole minute.
-inline Schedule plan(const PlanSpec& p, const Environment& env, Tissues t) {
+inline Schedule plan(const DiveSetup& p, const Environment& env, Tissues t) {
   Schedule s;
   double depth = 0, rt = 0;
   Gas gas = p.bottom;
@@ -330,7 +330,7 @@ struct Excess {
 // first wait, which can be shallower than a switch stop: the deepest stop
 // then gives a line that is never stricter). Inside moves the ceiling is
 // looked at `samples` times per move.
-inline Excess replay(const std::vector<Segment>& segs, const PlanSpec& p, const Environment& env, Tissues t,
+inline Excess replay(const std::vector<Segment>& segs, const DiveSetup& p, const Environment& env, Tissues t,
                      std::optional<double> first_stop = {}, int samples = 20) {
   GfLine gf{p.gf_lo, p.gf_hi, first_stop};
   if (!gf.first_stop)

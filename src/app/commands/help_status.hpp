@@ -9,8 +9,8 @@
 namespace kelp {
 
 void cmd_help(Session& s);
-// The last line of the help: the words added to the program beyond the
-// specified ones, and how to get their usage.
+// The last line of the help: the words added to the program beyond its
+// original command table, and how to get their usage.
 std::string added_words_line();
 // A line "GAS ?" (an added word, then a question mark) at the command
 // prompt: prints that word's usage and returns true; false for any other line.
