@@ -11,6 +11,8 @@
 namespace kelp::dive {
 
 enum class GasRole { Bottom, Travel, Deco };
+// "bottom", "travel", "deco".
+const char* role_name(GasRole r);
 
 // One gas of a dive. A deco gas is switched to on arrival at its switch depth
 // on the way up; a travel gas is breathed from the surface down to its depth,

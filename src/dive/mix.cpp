@@ -105,6 +105,15 @@ Mix best_gas(const std::vector<GasAt>& gases, double d, const Mix& breathing) {
   return best;
 }
 
+const char* role_name(GasRole r) {
+  switch (r) {
+    case GasRole::Bottom: return "bottom";
+    case GasRole::Travel: return "travel";
+    case GasRole::Deco: break;
+  }
+  return "deco";
+}
+
 const char* kind_name(SegmentKind k) {
   switch (k) {
     case SegmentKind::Descent: return "descent";

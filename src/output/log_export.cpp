@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/fixed_format.hpp"
+#include "output/text_fields.hpp"
 
 namespace kelp {
 
@@ -13,18 +14,8 @@ using replay::DiveAnalysis;
 
 constexpr double kPercent = 100.0;
 
-// A number for CSV and JSON: four decimals at most, trailing zeros dropped;
-// a value that is not a real number is JSON's null or an empty CSV field.
-std::string num(double v, const char* none = "null") {
-  if (!std::isfinite(v)) return none;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", v);
-  std::string s = buf;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
-}
+// A number for CSV and JSON: four decimals at most (short_number).
+std::string num(double v, const char* none = "null") { return short_number(v, 4, none); }
 
 std::string json_string(const std::string& s) {
   std::string out = "\"";
@@ -40,13 +31,6 @@ std::string json_string(const std::string& s) {
       out += c;
     }
   }
-  return out + "\"";
-}
-
-std::string csv_field(const std::string& s) {
-  if (s.find_first_of(",\"\n") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/fixed_format.hpp"
+#include "output/text_fields.hpp"
 #include "output/plan_settings.hpp"
 
 namespace kelp {
@@ -46,19 +47,8 @@ std::string heading_line() {
 // counts as a minute, so that no stop reads as 0.
 double slate_stop(double m) { return std::max(1.0, std::ceil(m - kSameMinute)); }
 
-// A number for CSV and JSON: four decimals at most, trailing zeros dropped.
-// A value that is not a real number has no digits: JSON's null, an empty CSV
-// field (never a 0 that reads as a real figure).
-std::string num(double v, const char* none = "null") {
-  if (!std::isfinite(v)) return none;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", v);
-  std::string s = buf;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
-  return s;
-}
+// A number for CSV and JSON: four decimals at most (short_number).
+std::string num(double v, const char* none = "null") { return short_number(v, 4, none); }
 
 // A number of the JSON file: the digits of num(), a whole number as an
 // integer (79, not 79.0), null when it is not a real number.
@@ -71,13 +61,6 @@ Json json_number(double v) {
     if (ec == std::errc() && end == s.data() + s.size()) return whole;
   }
   return std::strtod(s.c_str(), nullptr);
-}
-
-std::string csv_field(const std::string& s) {
-  if (s.find_first_of(",\"\n") == std::string::npos) return s;
-  std::string out = "\"";
-  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "output/text_fields.hpp"
 #include "replay/replay.hpp"
 #include "state/water.hpp"
 #include "vpmb/vpmb.hpp"
@@ -28,30 +29,8 @@ PlanJson exact(double v) {
 // A fraction as the percentage it was typed as (0.3 -> 30).
 double percent(double fraction) { return std::round(fraction * kPercent * kPercentDigits) / kPercentDigits; }
 
-// Short decimal text of a number for the header: up to `decimals` places,
-// trailing zeros dropped.
-std::string text(double v, int decimals = 2) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string s = buf;
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  return s == "-0" ? "0" : s;
-}
-
-const char* role_word(plan::GasRole r) {
-  switch (r) {
-    case plan::GasRole::Bottom:
-      return "bottom";
-    case plan::GasRole::Travel:
-      return "travel";
-    case plan::GasRole::Deco:
-      break;
-  }
-  return "deco";
-}
+// Short decimal text of a number for the header: up to `decimals` places.
+std::string text(double v, int decimals = 2) { return short_number(v, decimals, "-"); }
 
 vpmb::Radii radii_of(const plan::PlanSettings& s) {
   return s.vpm_radii ? *s.vpm_radii : vpmb::conservatism_radii(s.conservatism);
@@ -80,7 +59,7 @@ std::vector<std::string> plan_header_lines(const plan::PlanResult& r, const Plan
   std::string gases = " gases:";
   for (std::size_t i = 0; i < r.gases.size(); ++i) {
     const plan::Gas& g = r.gases[i];
-    gases += std::string(i == 0 ? " " : ", ") + g.mix.name() + " " + role_word(g.role);
+    gases += std::string(i == 0 ? " " : ", ") + g.mix.name() + " " + dive::role_name(g.role);
     if (g.role == plan::GasRole::Travel) gases += " to " + text(dive::switch_depth_of(g, s.stop_step), 1) + " m";
     if (g.role == plan::GasRole::Deco) gases += " from " + text(dive::switch_depth_of(g, s.stop_step), 1) + " m";
   }
@@ -109,7 +88,7 @@ PlanJson plan_settings_json(const plan::PlanResult& r, const PlanSource& source)
   PlanJson gases = PlanJson::array();
   for (const plan::Gas& g : r.gases) {
     PlanJson j = {{"mix", g.mix.name()}, {"o2_percent", exact(percent(g.mix.fo2))}, {"he_percent", exact(percent(g.mix.fhe))},
-                  {"role", role_word(g.role)}};
+                  {"role", dive::role_name(g.role)}};
     if (g.role != plan::GasRole::Bottom) {
       j["switch_depth_m"] = exact(dive::switch_depth_of(g, s.stop_step));
       j["switch_depth_given"] = g.switch_depth.has_value();

@@ -88,18 +88,6 @@ constexpr quad kSwitchDepthBelow = 400.0Q;
 constexpr quad kLevelDepthMin = 1.0Q, kLevelDepthMax = 300.0Q;
 constexpr quad kLevelRuntimeMax = 1440.0Q;
 
-const char* role_name(plan::GasRole r) {
-  switch (r) {
-    case plan::GasRole::Bottom:
-      return "bottom";
-    case plan::GasRole::Travel:
-      return "travel";
-    case plan::GasRole::Deco:
-      break;
-  }
-  return "deco";
-}
-
 // The switch depth of the MOD rule (a typed depth left aside).
 double default_depth(const plan::Gas& g, double step) {
   plan::Gas by_rule = g;
@@ -138,7 +126,7 @@ void print_gases(Session& s) {
              A("switch", 8) + " [m]");
   int n = 0;
   for (const plan::Gas& g : s.plan_gases) {
-    std::string row = X(1) + I(++n, 3) + "  " + pad(role_name(g.role), 7) + pad(g.mix.name(), 8) +
+    std::string row = X(1) + I(++n, 3) + "  " + pad(dive::role_name(g.role), 7) + pad(g.mix.name(), 8) +
                       F(g.mix.fo2, 7, 3) + F(g.mix.fhe, 7, 3);
     if (g.role == plan::GasRole::Bottom) row += A("-", 8);
     else row += F(dive::switch_depth_of(g, step), 8, 1) + (g.switch_depth ? "" : " (MOD rule)");
