@@ -1,3 +1,4 @@
+#include "output/chart.hpp"
 #include "output/log_picture.hpp"
 
 #include <algorithm>
@@ -11,6 +12,13 @@ namespace kelp {
 
 namespace {
 
+using chart::kMaxTicks;
+using chart::label;
+using chart::stroke;
+using chart::tick_step;
+using chart::whole;
+using chart::y_of;
+
 constexpr int kAxisColour = kYellow;
 constexpr int kPathColour = kWhite;
 constexpr int kCeilingColour = kGreen;
@@ -23,33 +31,13 @@ constexpr double kLeftMargin = 0.09, kRightMargin = 0.09;
 constexpr double kTopRoom = 0.22, kGap = 0.12, kHeatHeight = 0.42, kBottomRoom = 0.04;
 // At most this many columns of the heat map (one per few pixels).
 constexpr std::size_t kHeatColumns = 280;
-constexpr double kTickSteps[] = {1, 2, 3, 5, 10, 15, 20, 30, 50, 60, 100, 120, 200, 300, 500, 600, 1000};
-constexpr int kMaxTicks = 10;
 // The GF99 scale: 0 to 100 % at least, in steps of this.
 constexpr double kGfStep = 50.0;
 constexpr int kMaxGfLabels = 12;
 // Dashes of the 100 % line.
 constexpr int kDashes = 80;
 
-double tick_step(double range) {
-  for (double s : kTickSteps)
-    if (range / s <= kMaxTicks) return s;
-  return range / kMaxTicks;
-}
 
-void stroke(Graphics& g, double x1, double y1, double x2, double y2) {
-  g.move_to(x1, y1);
-  g.line_to(x2, y2);
-}
-
-void label(Graphics& g, double x, double y, const std::string& s) {
-  g.move_to(x, y);
-  g.graphics_text(s);
-}
-
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
-
-double y_of(double depth) { return depth == 0 ? 0 : -depth; }
 
 }  // namespace
 

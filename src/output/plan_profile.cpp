@@ -1,3 +1,4 @@
+#include "output/chart.hpp"
 #include "output/plan_profile.hpp"
 
 #include <algorithm>
@@ -11,6 +12,13 @@
 namespace kelp {
 
 namespace {
+
+using chart::kMaxTicks;
+using chart::label;
+using chart::stroke;
+using chart::tick_step;
+using chart::whole;
+using chart::y_of;
 
 // Colours of the picture, for print: dark lines and text on white.
 constexpr int kPaperColour = kWhite;
@@ -34,27 +42,7 @@ constexpr double kTopRoom = 0.40, kBottomRoom = 0.08;
 // depth axis.
 constexpr double kStopHalfHeight = 0.006;
 constexpr double kSwitchHalfHeight = 0.03;
-// Steps of the axis ticks, from which the first giving at most kMaxTicks is taken.
-constexpr double kTickSteps[] = {1, 2, 3, 5, 10, 15, 20, 30, 50, 60, 100, 120, 200, 300, 500, 600, 1000};
-constexpr int kMaxTicks = 10;
 
-double tick_step(double range) {
-  for (double s : kTickSteps)
-    if (range / s <= kMaxTicks) return s;
-  return range / kMaxTicks;
-}
-
-void stroke(Graphics& g, double x1, double y1, double x2, double y2) {
-  g.move_to(x1, y1);
-  g.line_to(x2, y2);
-}
-
-void label(Graphics& g, double x, double y, const std::string& s) {
-  g.move_to(x, y);
-  g.graphics_text(s);
-}
-
-std::string whole(double v) { return std::to_string(static_cast<long long>(std::lround(v))); }
 
 // Minutes as a label: whole minutes without decimals, else one decimal.
 std::string minutes(double v) {
@@ -82,8 +70,6 @@ std::string fitted(std::string line) {
   return line;
 }
 
-// Depth points downwards: y = -depth (the surface at y = 0, not -0).
-double y_of(double depth) { return depth == 0 ? 0 : -depth; }
 
 // A polyline through the points.
 void polyline(Graphics& g, const std::vector<PlanProfile::Point>& pts) {
