@@ -10,8 +10,11 @@
 
 namespace kelp::dive {
 
-enum class GasRole { Bottom, Travel, Deco };
-// "bottom", "travel", "deco".
+// A diluent is the gas of a rebreather's loop (the plan breathes it at the
+// loop's setpoint); a bailout gas is carried for an open-circuit ascent when
+// the loop fails and is switched to like a deco gas.
+enum class GasRole { Bottom, Travel, Deco, Diluent, Bailout };
+// "bottom", "travel", "deco", "diluent", "bailout".
 const char* role_name(GasRole r);
 
 // One gas of a dive. A deco gas is switched to on arrival at its switch depth
@@ -29,7 +32,8 @@ inline constexpr double kPo2MaxDeco = 1.6;
 inline constexpr double kPo2MaxBottom = 1.4;
 
 // The switch depth of a gas: the one given, else the deepest multiple of
-// step within its MOD at 1.6 bar (deco) or 1.4 bar (travel, bottom).
+// step within its MOD at 1.6 bar (deco, bailout) or 1.4 bar (travel, bottom,
+// diluent).
 double switch_depth_of(const Gas& g, double step);
 
 // A gas and the depth from which it may be breathed (its switch depth).

@@ -95,7 +95,7 @@ double default_switch_depth(const Mix& m, double po2, double step) {
 
 double switch_depth_of(const Gas& g, double step) {
   if (g.switch_depth) return *g.switch_depth;
-  return default_switch_depth(g.mix, g.role == GasRole::Deco ? kPo2MaxDeco : kPo2MaxBottom, step);
+  return default_switch_depth(g.mix, g.role == GasRole::Deco || g.role == GasRole::Bailout ? kPo2MaxDeco : kPo2MaxBottom, step);
 }
 
 Mix best_gas(const std::vector<GasAt>& gases, double d, const Mix& breathing) {
@@ -109,6 +109,8 @@ const char* role_name(GasRole r) {
   switch (r) {
     case GasRole::Bottom: return "bottom";
     case GasRole::Travel: return "travel";
+    case GasRole::Diluent: return "diluent";
+    case GasRole::Bailout: return "bailout";
     case GasRole::Deco: break;
   }
   return "deco";

@@ -5,6 +5,8 @@
 // read this one type.
 #pragma once
 
+#include <optional>
+
 #include "dive/mix.hpp"
 
 namespace kelp::dive {
@@ -23,6 +25,7 @@ struct Segment {
   double end = 0;       // m, equivalent narcotic depth at depth (O2 and N2 narcotic)
   double ceiling = 0;   // m, deepest ceiling at the segment's end
   double density = 0;   // g/L, density of the gas breathed at depth
+  std::optional<double> setpoint = {};  // bar: on a rebreather's loop, its setpoint (gas is the diluent)
 
   // A row with its place and time; the figures beside it come later.
   static Segment of(SegmentKind kind, double depth, double duration, double runtime, const Mix& gas) {

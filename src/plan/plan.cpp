@@ -15,17 +15,49 @@ namespace {
 
 Status invalid(std::string why) { return Status::error(StatusCode::InvalidInput, std::move(why)); }
 
+// The rebreather's settings and gases: a loop needs one diluent and carries
+// open-circuit gases only as bailout; an open-circuit plan has neither.
+Status check_rebreather(const PlanInput& in) {
+  const PlanSettings& s = in.settings;
+  auto has = [&](GasRole role) {
+    return std::any_of(in.gases.begin(), in.gases.end(), [role](const Gas& g) { return g.role == role; });
+  };
+  if (!s.ccr) {
+    if (has(GasRole::Diluent) || has(GasRole::Bailout)) return invalid("a diluent or bailout gas needs a rebreather plan");
+    return {};
+  }
+  const Rebreather& r = *s.ccr;
+  if (has(GasRole::Bottom) || has(GasRole::Travel) || has(GasRole::Deco))
+    return invalid("on a rebreather the loop is breathed throughout: give open-circuit gases as bailout gases");
+  if (s.model != Model::Buehlmann) return invalid("rebreather plans are made with Buehlmann gradient factors only");
+  const Setpoints& sp = r.setpoints;
+  auto setpoint_ok = [](double v) { return v > 0 && v <= 2.0; };
+  if (!setpoint_ok(sp.low) || !setpoint_ok(sp.high) || (sp.deco && !setpoint_ok(*sp.deco)))
+    return invalid("setpoints must be above 0 and at most 2 bar");
+  if (!(sp.switch_depth >= 0) || !(sp.deco_depth >= 0)) return invalid("setpoint switch depths must not be negative");
+  if (!(r.o2_rate > 0) || !(r.loop_volume >= 0)) return invalid("the oxygen rate must be positive and the loop volume not negative");
+  if (!(r.problem_time >= 0) || !(r.problem_time <= 60)) return invalid("the problem-solving time must be 0 to 60 min");
+  if (r.bailout_sac && !(*r.bailout_sac > 0)) return invalid("the bailout SAC must be positive");
+  const double lo = r.bailout_gf_lo.value_or(s.gf_lo), hi = r.bailout_gf_hi.value_or(s.gf_hi);
+  if (!(lo > 0) || !(hi > 0) || lo > hi) return invalid("bailout gradient factors must be positive with GF low not above GF high");
+  for (const DiveLevels& d : in.dives)
+    for (const Level& l : d.levels)
+      if (l.gas) return invalid("on a rebreather a level cannot name its own gas");
+  return {};
+}
+
 // What is wrong with the input, or ok.
 Status check_input(const PlanInput& in, bool live) {
   const PlanSettings& s = in.settings;
+  if (Status st = check_rebreather(in); !st.ok()) return st;
   int bottoms = 0;
   for (const Gas& g : in.gases) {
-    if (g.role == GasRole::Bottom) ++bottoms;
+    if (g.role == GasRole::Bottom || g.role == GasRole::Diluent) ++bottoms;
     if (!(g.mix.fo2 > 0) || g.mix.fhe < 0 || g.mix.fo2 + g.mix.fhe > 1.0 + 1e-9)
       return invalid("gas " + g.mix.name() + ": fractions out of range");
     if (g.switch_depth && !(*g.switch_depth >= 0)) return invalid("gas " + g.mix.name() + ": negative switch depth");
   }
-  if (bottoms != 1) return invalid("exactly one bottom gas is needed");
+  if (bottoms != 1) return invalid(s.ccr ? "exactly one diluent is needed" : "exactly one bottom gas is needed");
   if (s.conservatism < 0 || s.conservatism > 4) return invalid("conservatism must be 0 to 4");
   if (s.vpm_radii && (!(s.vpm_radii->n2 > 0) || !(s.vpm_radii->he > 0))) return invalid("critical radii must be positive");
   if (!(s.descent_rate >= 0)) return invalid("descent rate must not be negative");
@@ -70,7 +102,66 @@ Status check_model(const ProfileState& st) {
   return {};
 }
 
-PlanResult run(ProfileState start, const PlanInput& in, bool live) {
+PlanResult run(ProfileState start, const PlanInput& in, bool live, CylinderCheck check = CylinderCheck::Thirds);
+
+// The gas a diver whose loop fails at depth d changes to: the richest
+// bailout gas allowed there, else the diluent on open circuit.
+Mix bailout_start_gas(const PlanInput& in, double d) {
+  std::optional<Mix> best;
+  Mix diluent = Mix::air();
+  for (const Gas& g : in.gases) {
+    if (g.role == GasRole::Diluent) diluent = g.mix;
+    if (g.role != GasRole::Bailout) continue;
+    if (dive::switch_depth_of(g, in.settings.stop_step) + dive::kDepthTolerance >= d && (!best || g.mix.fo2 > best->fo2)) best = g.mix;
+  }
+  return best.value_or(diluent);
+}
+
+// The open-circuit ascent when the loop fails at moment `at`: the
+// problem-solving time at that depth on the first bailout gas, then the
+// ascent on the bailout gases with the bailout's gradient factors and SAC;
+// the cylinders of the bailout gases checked against it.
+PlanResult bailout_at(const Walker::Moment& at, const PlanInput& in) {
+  const Rebreather& r = *in.settings.ccr;
+  PlanInput b;
+  b.settings = in.settings;
+  b.settings.ccr.reset();
+  b.settings.gf_lo = r.bailout_gf_lo.value_or(in.settings.gf_lo);
+  b.settings.gf_hi = r.bailout_gf_hi.value_or(in.settings.gf_hi);
+  b.settings.sac = b.settings.deco_sac = r.bailout_sac.value_or(2 * in.settings.sac);
+  b.settings.cylinders.clear();
+  const double depth = at.state.DEPTH;
+  const Mix first = bailout_start_gas(in, depth);
+  b.gases.push_back({first, GasRole::Bottom, std::nullopt});
+  for (const Gas& g : in.gases) {
+    if (g.role != GasRole::Bailout) continue;
+    b.gases.push_back({g.mix, GasRole::Deco, g.switch_depth});
+    for (const Cylinder& c : in.settings.cylinders)
+      if (dive::same_mix(c.mix, g.mix)) b.settings.cylinders.push_back(c);
+  }
+  b.dives.push_back({0, {Level{depth, at.state.DIVETIME + r.problem_time, std::nullopt}}});
+  ProfileState st = at.state;
+  st.FO2 = first.fo2;
+  st.FHE = first.fhe;
+  st.FN2 = first.fn2;
+  return run(st, b, true, r.reserve == BailoutReserve::Thirds ? CylinderCheck::Thirds : CylinderCheck::Empty);
+}
+
+// The bailout from the worst of the moments: the one whose open-circuit
+// ascent takes longest (the later one where two take as long).
+Status worst_bailout(const Walker& w, const PlanInput& in, DivePlan& dive) {
+  for (const Walker::Moment& m : w.level_ends()) {
+    PlanResult b = bailout_at(m, in);
+    if (!b.ok()) return Status::error(b.status.code, "bailout from " + std::to_string(std::lround(m.state.DEPTH)) + " m: " + b.status.text);
+    DivePlan& p = b.dives.front();
+    const double from = m.state.DIVETIME;
+    if (dive.bailout && p.totals.runtime - from < dive.bailout->totals.runtime - dive.bailout->from_runtime) continue;
+    dive.bailout = BailoutPlan{std::move(p.segments), std::move(p.totals), std::move(p.warnings), from, m.state.DEPTH};
+  }
+  return {};
+}
+
+PlanResult run(ProfileState start, const PlanInput& in, bool live, CylinderCheck check) {
   PlanResult r;
   r.settings = in.settings;
   r.gases = in.gases;
@@ -89,7 +180,7 @@ PlanResult run(ProfileState start, const PlanInput& in, bool live) {
   if (live && !(start.DIVETIME >= 0 && start.DIVETIME <= kLongestRunTime))
     r.status = Status::error(StatusCode::OutOfRange, "the dive time is beyond what a plan can use (more than a week)");
   if (!r.ok()) return r;
-  Walker w(start, in, live);
+  Walker w(start, in, live, check);
   const std::size_t dives = std::max<std::size_t>(in.dives.size(), 1);
   for (std::size_t n = 0; n < dives; ++n) {
     const bool live_dive = live && n == 0;
@@ -104,6 +195,10 @@ PlanResult run(ProfileState start, const PlanInput& in, bool live) {
     if (!r.ok()) return r;
     r.dives.push_back(w.finish());
     r.dives.back().surface_before = surface_before;
+    if (in.settings.ccr) {
+      r.status = worst_bailout(w, in, r.dives.back());
+      if (!r.ok()) return r;
+    }
   }
   return r;
 }
@@ -125,6 +220,7 @@ const char* warning_name(WarningCode c) {
     case WarningCode::GasUnused: return "gas_unused";
     case WarningCode::CylinderUnused: return "cylinder_unused";
     case WarningCode::AboveFirstStop: return "above_first_stop";
+    case WarningCode::GasShort: return "gas_short";
   }
   return "";
 }

@@ -76,6 +76,31 @@ struct Cylinder {
 // factors, or the VPM-B bubble model.
 enum class Model { Buehlmann, Vpmb };
 
+// A closed-circuit rebreather: the loop holds the oxygen at a setpoint, the
+// diluent (the plan's gas of role Diluent) supplies the inert gas.
+struct Setpoints {
+  double low = 0.7;           // bar, from the surface down to switch_depth
+  double high = 1.3;          // bar, below switch_depth and for the rest of the dive
+  double switch_depth = 0;    // m; 0: high from the start (one setpoint: low = high)
+  std::optional<double> deco = {};  // bar, from deco_depth on the way up
+  double deco_depth = 0;      // m
+};
+
+// How the cylinders of a bailout are judged: only that the gas is there, or
+// with a third kept in reserve.
+enum class BailoutReserve { None, Thirds };
+
+struct Rebreather {
+  Setpoints setpoints;
+  double o2_rate = 0.8;      // L/min of oxygen the diver's metabolism takes from the loop
+  double loop_volume = 6.0;  // L: diluent added for each bar of ambient pressure on the way down
+  // The open-circuit ascent when the loop fails (gases of role Bailout).
+  std::optional<double> bailout_gf_lo, bailout_gf_hi;  // unset: the plan's
+  std::optional<double> bailout_sac;                   // L/min; unset: twice the plan's SAC
+  double problem_time = 1.0;  // min at the depth where the loop fails, the switch minute included
+  BailoutReserve reserve = BailoutReserve::None;
+};
+
 // Everything that shapes a plan besides the levels, the gases and the
 // environment. plan_settings_from_state() takes them from the live state.
 struct PlanSettings {
@@ -93,6 +118,9 @@ struct PlanSettings {
   // to 1.35), or the critical radii given, micron.
   int conservatism = 0;
   std::optional<vpmb::Radii> vpm_radii;
+  // Set: the dive is breathed on a rebreather's loop, with an open-circuit
+  // bailout planned from its worst point.
+  std::optional<Rebreather> ccr;
 
   dive::AscentRates ascent_rates() const { return {ascent_rate, ascent_rate_shallow}; }
 };
@@ -134,6 +162,7 @@ enum class WarningCode {
   GasUnused,       // a deco or travel gas the plan never breathes
   CylinderUnused,  // a cylinder of a mix the plan does not breathe
   AboveFirstStop,  // a live diver already above the model's first stop
+  GasShort,        // a cylinder holds less than the bailout needs
 };
 // "po2_high", "density_high", ... for files.
 const char* warning_name(WarningCode c);
@@ -158,10 +187,22 @@ struct Totals {
   std::vector<CylinderState> cylinders;
 };
 
+// The open-circuit ascent of a rebreather dive from its worst point: the
+// moment before an ascent (the end of a level) from which the bailout takes
+// longest. Its run times count from the start of the dive.
+struct BailoutPlan {
+  std::vector<Segment> segments;  // the problem time at depth, then the ascent
+  Totals totals;                  // runtime: at surfacing; tts: from the end of the problem time
+  std::vector<Warning> warnings;
+  double from_runtime = 0;  // min: when the loop fails
+  double from_depth = 0;    // m
+};
+
 struct DivePlan {
   std::vector<Segment> segments;
   Totals totals;
   std::vector<Warning> warnings;
+  std::optional<BailoutPlan> bailout;  // a rebreather dive's bailout
   double start_depth = 0;     // m: 0 for a dive from the surface, the diver's depth for a live plan
   double start_runtime = 0;   // min: run time where the plan starts
   double surface_before = 0;  // min, the surface interval before this dive (0 for the first)

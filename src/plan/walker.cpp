@@ -31,16 +31,18 @@ dive::Mix surface_air() { return {startup::kFO2, startup::kFHE, startup::kFN2}; 
 
 }  // namespace
 
-Walker::Walker(const ProfileState& start, const PlanInput& in, bool live)
+Walker::Walker(const ProfileState& start, const PlanInput& in, bool live, CylinderCheck check)
     : w_(start),
       s_(in.settings),
+      check_(check),
       log_(w_.DIVETIME, [this](dive::Segment& seg, const Span& span) { on_closed(seg, span); }),
       rule_(make_ascent_rule(start, in, live ? &start : nullptr)) {
   for (const Gas& g : in.gases) {
     const double depth = dive::switch_depth_of(g, s_.stop_step);
-    if (g.role == GasRole::Bottom) bottom_ = g.mix;
+    if (g.role == GasRole::Bottom || g.role == GasRole::Diluent) bottom_ = g.mix;
     if (g.role == GasRole::Travel) travel_.push_back({g.mix, depth});
-    if (g.role != GasRole::Bottom) ascent_gases_.push_back({g.mix, depth});
+    // Bailout gases are for the open-circuit ascent, planned on its own.
+    if (g.role == GasRole::Travel || g.role == GasRole::Deco) ascent_gases_.push_back({g.mix, depth});
   }
   std::sort(travel_.begin(), travel_.end(), [](const dive::GasAt& a, const dive::GasAt& b) { return a.depth < b.depth; });
 }
@@ -48,11 +50,18 @@ Walker::Walker(const ProfileState& start, const PlanInput& in, bool live)
 void Walker::begin_dive(bool live) {
   dive_ = DivePlan{};
   warned_.clear();
+  level_ends_.clear();
   rule_->new_dive();
+  if (s_.ccr) {
+    // On the loop: the low setpoint down to its switch depth (a live diver
+    // is down already: the high one).
+    const Setpoints& sp = s_.ccr->setpoints;
+    setpoint_ = !live && sp.switch_depth > 0 ? sp.low : sp.high;
+  }
   if (live) {
     log_.start(w_.DIVETIME);
     travel_idx_ = travel_.size();  // the live diver is down already
-    set_gas(mix_of(w_));
+    set_gas(s_.ccr ? bottom_ : mix_of(w_));
   } else {
     log_.start(0);
     travel_idx_ = 0;
@@ -90,12 +99,14 @@ Status Walker::levels(const std::vector<Level>& levels) {
       if (!dive::same_mix(gas(), level_gas(l))) switch_to(level_gas(l), l.depth);
       level(l.depth, stay);
     }
+    if (s_.ccr) level_ends_.push_back({w_});
   }
   return {};
 }
 
 Status Walker::ascent() {
   bottom_runtime_ = log_.runtime();
+  if (s_.ccr && level_ends_.empty()) level_ends_.push_back({w_});  // a live diver: the moment is now
   if (Status st = rule_->ascend(*this, 0); !st.ok()) return st;
   w_.DEPTH = 0;
   dive_.totals.tts = log_.runtime() - bottom_runtime_;
@@ -103,7 +114,8 @@ Status Walker::ascent() {
 }
 
 void Walker::surface_interval(double minutes) {
-  set_gas(surface_air());
+  breathing_ = std::make_unique<OpenCircuit>(surface_air());  // off the loop, whatever the diluent
+  breathing_->enter(w_);
   w_.DEPTH = 0;
   w_.SEGTIME = minutes;
   w_.MAXDEPTH = 0;
@@ -136,6 +148,11 @@ std::vector<double> Walker::stations(double target) const {
     if (k * s_.stop_step > above) st.push_back(k * s_.stop_step);
   for (const dive::GasAt& g : ascent_gases_)
     if (g.depth < w_.DEPTH && g.depth >= ls && g.depth > target && g.depth > 0) st.push_back(g.depth);
+  // The deco setpoint is switched to on arrival at its depth.
+  if (s_.ccr && s_.ccr->setpoints.deco) {
+    const double d = s_.ccr->setpoints.deco_depth;
+    if (d < w_.DEPTH && d > target && d > 0) st.push_back(d);
+  }
   std::sort(st.begin(), st.end(), std::greater<>());
   st.erase(std::unique(st.begin(), st.end(), [](double a, double b) { return std::fabs(a - b) < dive::kDepthTolerance; }),
            st.end());
@@ -143,6 +160,13 @@ std::vector<double> Walker::stations(double target) const {
 }
 
 void Walker::breathe_best_gas() {
+  if (s_.ccr) {
+    // On the loop no gas changes; the deco setpoint from its depth up.
+    const Setpoints& sp = s_.ccr->setpoints;
+    if (sp.deco && w_.DEPTH <= sp.deco_depth + dive::kDepthTolerance && setpoint_ != *sp.deco)
+      set_setpoint(*sp.deco, w_.DEPTH);
+    return;
+  }
   const dive::Mix best = dive::best_gas(ascent_gases_, w_.DEPTH, gas());
   if (dive::same_mix(best, gas())) return;
   const double arrival = log_.runtime();
@@ -163,14 +187,34 @@ void Walker::above_first_stop(double model_first_stop, double first_stop) {
 }
 
 void Walker::set_gas(const dive::Mix& m) {
-  breathing_ = std::make_unique<OpenCircuit>(m);
+  if (s_.ccr && dive::same_mix(m, bottom_)) breathing_ = std::make_unique<Loop>(m, setpoint_);
+  else breathing_ = std::make_unique<OpenCircuit>(m);
   breathing_->enter(w_);
+}
+
+// A new setpoint on the loop at depth `at`: a switch row, no time.
+void Walker::set_setpoint(double setpoint, double at) {
+  log_.pass(0);
+  setpoint_ = setpoint;
+  set_gas(bottom_);
+  log_.add(SegmentKind::Switch, at, 0, bottom_);
 }
 
 // The ceiling, pO2, END and gas density of a finished segment at the depth
 // where it ends; its warnings from the deepest and shallowest points passed.
 void Walker::on_closed(dive::Segment& seg, const Span& span) {
   seg.ceiling = rule_->ceiling(w_, w_.DEPTH);
+  seg.setpoint = breathing_->setpoint();
+  if (seg.setpoint) {
+    // On the loop: what the loop gives at the row's depth.
+    const dive::Mix breathed = breathing_->breathed_at(w_, seg.depth);
+    seg.po2 = breathing_->po2(w_, seg.depth);
+    seg.end = end_at(breathed, seg.depth);
+    seg.density = dive::gas_density(breathed, w_.pamb(seg.depth));
+    const bool bottom_limit = seg.kind == SegmentKind::Descent || seg.kind == SegmentKind::Level;
+    if (seg.kind != SegmentKind::Switch) check_loop(seg, span, bottom_limit ? kPo2MaxBottom : kPo2MaxDeco);
+    return;
+  }
   seg.po2 = w_.pamb(seg.depth) * seg.gas.fo2;
   seg.end = end_at(seg.gas, seg.depth);
   seg.density = dive::gas_density(seg.gas, w_.pamb(seg.depth));
@@ -211,6 +255,31 @@ void Walker::check_gas(const dive::Segment& seg, const Span& span, double limit)
           span.deepest, m, density, dive::kDensityWarn});
 }
 
+// The loop's pO2, END and density over the depths a segment passed: the
+// setpoint holds the oxygen, but a diluent richer than the setpoint at depth
+// gives more, and the loop cannot give more than the ambient pressure.
+void Walker::check_loop(const dive::Segment& seg, const Span& span, double limit) {
+  const std::string name = "the loop (diluent " + seg.gas.name() + ")";
+  const double po2 = breathing_->po2(w_, span.deepest);
+  if (po2 > limit + 1e-9)
+    warn({seg.kind == SegmentKind::Ascent || seg.kind == SegmentKind::Stop ? WarningCode::Po2High : WarningCode::Po2HighBottom,
+          "pO2 " + fixed(po2, 2) + " bar on " + name + " at " + fixed(span.deepest, 0) + " m (above " + fixed(limit, 1) + ")",
+          span.deepest, seg.gas, po2, limit});
+  const double po2_min = breathing_->po2(w_, span.shallowest);
+  if (po2_min < kPo2MinHypoxic)
+    warn({WarningCode::Hypoxic, "hypoxic: pO2 " + fixed(po2_min, 2) + " bar on " + name + " at " + fixed(span.shallowest, 0) + " m (below 0.16)",
+          span.shallowest, seg.gas, po2_min, kPo2MinHypoxic});
+  const dive::Mix deep = breathing_->breathed_at(w_, span.deepest);
+  const double end = end_at(deep, span.deepest);
+  if (end > kEndMax)
+    warn({WarningCode::EndDeep, "END " + fixed(end, 0) + " m on " + name + " (above 30 m)", span.deepest, seg.gas, end, kEndMax});
+  const double density = dive::gas_density(deep, w_.pamb(span.deepest));
+  if (density > dive::kDensityWarn)
+    warn({WarningCode::DensityHigh,
+          "gas density " + fixed(density, 1) + " g/L on " + name + " at " + fixed(span.deepest, 0) + " m (above 5.2; 6.2 is the hard limit)",
+          span.deepest, seg.gas, density, dive::kDensityWarn});
+}
+
 // One line per kind of warning and gas (the first place it happens).
 void Walker::warn(Warning w) {
   const std::string gas = w.gas && w.code != WarningCode::CylinderReserve ? w.gas->name() : std::string{};
@@ -222,14 +291,29 @@ void Walker::warn(Warning w) {
 
 // Gas breathed over a segment at mean depth d for t minutes, litres at the surface.
 void Walker::use_gas(double mean_depth, double minutes, double sac) {
-  const double litres = sac * minutes * w_.pamb(mean_depth) / w_.PAIR;
-  const dive::Mix& now = gas();
+  add_gas(gas(), sac * minutes * w_.pamb(mean_depth) / w_.PAIR);
+}
+
+void Walker::add_gas(const dive::Mix& m, double litres) {
   for (GasUse& g : dive_.totals.gas)
-    if (dive::same_mix(g.mix, now)) {
+    if (dive::same_mix(g.mix, m)) {
       g.litres += litres;
       return;
     }
-  dive_.totals.gas.push_back({now, litres});
+  dive_.totals.gas.push_back({m, litres});
+}
+
+// Gas of a segment from `from` to `to` of `minutes`. Open circuit: the SAC
+// at the mean depth. On the loop: the oxygen the metabolism takes, and on
+// the way down the diluent that keeps the loop's volume as the pressure
+// rises (litres at the surface).
+void Walker::account_gas(double from, double to, double minutes, double sac) {
+  if (!breathing_->setpoint()) {
+    use_gas((from + to) / 2, minutes, sac);
+    return;
+  }
+  if (to > from) add_gas(gas(), s_.ccr->loop_volume * (w_.pamb(to) - w_.pamb(from)) / w_.PAIR);
+  add_gas(dive::Mix::oxygen(), s_.ccr->o2_rate * minutes);
 }
 
 // A move at constant speed (m/min, positive) to depth to: Schreiner, and the
@@ -243,19 +327,30 @@ void Walker::move(double to, double speed) {
   log_.move(kind, from, to, t, gas());
   w_.DEPTH = to;
   w_.SEGTIME = t;
+  breathing_->enter(w_);
   oxtox::account_step(w_, kind == SegmentKind::Ascent ? oxtox::StepKind::Ascent : oxtox::StepKind::Dive);
   breathing_->move(w_, from, to, speed);
   rule_->moved(from, to, speed, gas());
-  use_gas((from + to) / 2, t, kind == SegmentKind::Ascent ? s_.deco_sac : s_.sac);
+  account_gas(from, to, t, kind == SegmentKind::Ascent ? s_.deco_sac : s_.sac);
 }
 
 void Walker::descend(double to) {
   const double from = w_.DEPTH;
+  // The loop's low setpoint changes to the high one at its switch depth
+  // (at the depth reached when that is the switch depth).
+  const bool low = s_.ccr && setpoint_ != s_.ccr->setpoints.high;
+  const double high_at = low ? s_.ccr->setpoints.switch_depth : 0;
+  auto high_setpoint = [&](double at) {
+    if (low && setpoint_ != s_.ccr->setpoints.high && at >= high_at - dive::kDepthTolerance)
+      set_setpoint(s_.ccr->setpoints.high, at);
+  };
   if (s_.descent_rate <= 0) {  // reached at once, as D does
     while (travel_idx_ < travel_.size() && travel_[travel_idx_].depth < to) next_descent_gas(travel_[travel_idx_].depth);
     rule_->jumped(from, to);
     w_.DEPTH = to;
     w_.MAXDEPTH = std::max(w_.MAXDEPTH, to);
+    breathing_->enter(w_);
+    high_setpoint(to);
     return;
   }
   double at = from;
@@ -264,12 +359,14 @@ void Walker::descend(double to) {
     double leg = to;
     const bool change = travel_idx_ < travel_.size() && travel_[travel_idx_].depth < to;
     if (change) leg = std::max(at, travel_[travel_idx_].depth);
+    if (low && setpoint_ != s_.ccr->setpoints.high && high_at > at && high_at < leg) leg = high_at;
     if (leg > at) {
       move(leg, s_.descent_rate);
       w_.MAXDEPTH = std::max(w_.MAXDEPTH, leg);
       at = leg;
     }
-    if (change) next_descent_gas(at);
+    high_setpoint(at);
+    if (change && at >= travel_[travel_idx_].depth - dive::kDepthTolerance) next_descent_gas(at);
   }
 }
 
@@ -299,20 +396,22 @@ void Walker::level(double d, double minutes) {
   w_.DEPTH = d;
   w_.SEGTIME = minutes;
   log_.pass(minutes);
+  breathing_->enter(w_);
   oxtox::account_step(w_, oxtox::StepKind::Dive);
   breathing_->stay(w_, minutes, StayKind::Level);
   rule_->stayed(d, minutes, gas());
-  use_gas(d, minutes, s_.sac);
+  account_gas(d, d, minutes, s_.sac);
   log_.add(SegmentKind::Level, d, minutes, gas());
 }
 
 void Walker::hold(double minutes) {
   w_.SEGTIME = minutes;
   log_.pass(minutes);
+  breathing_->enter(w_);
   oxtox::account_step(w_, oxtox::StepKind::Stop);
   breathing_->stay(w_, minutes, StayKind::Stop);
   rule_->stayed(w_.DEPTH, minutes, gas());
-  use_gas(w_.DEPTH, minutes, s_.deco_sac);
+  account_gas(w_.DEPTH, w_.DEPTH, minutes, s_.deco_sac);
 }
 
 void Walker::ascend_to(double to) {
@@ -355,7 +454,13 @@ void Walker::cylinders() {
     cs.pressure_left = c.bar - (c.litres > 0 ? cs.used_litres / c.litres : 0);
     cs.reserve = c.bar * kReserveShare;
     cs.below_reserve = cs.pressure_left < cs.reserve;
-    if (cs.below_reserve)
+    if (check_ == CylinderCheck::Empty) {
+      if (cs.pressure_left < 0)
+        warn({WarningCode::GasShort,
+              "cylinder " + fixed(c.litres, 0) + " L of " + c.mix.name() + ": the bailout needs " + fixed(cs.used_litres, 0) +
+                  " L, " + fixed(-cs.pressure_left * c.litres, 0) + " L more than it holds",
+              std::nullopt, c.mix, cs.pressure_left, 0.0});
+    } else if (cs.below_reserve)
       warn({WarningCode::CylinderReserve,
             "cylinder " + fixed(c.litres, 0) + " L of " + c.mix.name() + ": " + fixed(cs.pressure_left, 0) +
                 " bar left, below the reserve of " + fixed(cs.reserve, 0) + " bar",

@@ -17,9 +17,18 @@
 
 namespace kelp::plan {
 
+// How cylinders are judged: a third of the fill kept in reserve, or only
+// that the gas is there (a bailout without the rule of thirds).
+enum class CylinderCheck { Thirds, Empty };
+
 class Walker {
  public:
-  Walker(const ProfileState& start, const PlanInput& in, bool live);
+  Walker(const ProfileState& start, const PlanInput& in, bool live, CylinderCheck check = CylinderCheck::Thirds);
+
+  // The diver at the end of a level: where a rebreather's bailout may start.
+  struct Moment {
+    ProfileState state;  // compartments, depth, run time (DIVETIME) and oxygen accounts
+  };
 
   // A dive of the series: starts at the surface (a new dive) or where the
   // state is (live).
@@ -65,11 +74,17 @@ class Walker {
   void stop_since(double arrival);
   // Ends the ascent row here (the next leg starts a new one).
   void end_ascent_row() { log_.pass(0); }
+  // A rebreather dive: the ends of its levels so far in this dive.
+  const std::vector<Moment>& level_ends() const { return level_ends_; }
 
  private:
   void set_gas(const dive::Mix& m);
+  void set_setpoint(double setpoint, double at);
   void on_closed(dive::Segment& seg, const Span& span);
   void check_gas(const dive::Segment& seg, const Span& span, double limit);
+  void check_loop(const dive::Segment& seg, const Span& span, double limit);
+  void account_gas(double from, double to, double minutes, double sac);
+  void add_gas(const dive::Mix& m, double litres);
   void warn(Warning w);
   void unused_gases();
   Mix level_gas(const Level& l) const { return l.gas.value_or(bottom_); }
@@ -83,6 +98,10 @@ class Walker {
 
   ProfileState w_;
   const PlanSettings& s_;
+  CylinderCheck check_;
+  // A rebreather: the loop's setpoint now, and the ends of the levels.
+  double setpoint_ = 0;
+  std::vector<Moment> level_ends_;
   SegmentLog log_;
   std::unique_ptr<AscentRule> rule_;
   std::unique_ptr<Breathing> breathing_;
