@@ -46,6 +46,12 @@ constexpr double kPercent = 100.0;
 constexpr double kMinConservatism = 0, kMaxConservatism = 4;
 // Critical radii the bubble model accepts, micron.
 constexpr double kMinRadius = 0.2, kMaxRadius = 1.35;
+// A rebreather: setpoints, bar; the metabolic oxygen, L/min; the loop, L;
+// the minutes at depth before a bailout ascent.
+constexpr double kMinSetpoint = 0.4, kMaxSetpoint = 1.6;
+constexpr double kMinO2Rate = 0.3, kMaxO2Rate = 3.0;
+constexpr double kMinLoop = 1.0, kMaxLoop = 20.0;
+constexpr double kMaxProblemTime = 30.0;
 
 // A plain decimal number: an optional sign, digits and at most one point
 // (no exponent, no hexadecimal, no inf or nan).
@@ -112,6 +118,12 @@ struct Reading {
   bool deco_sac_given = false;
   std::vector<std::string> vpm_options;  // the VPM-B options given (only with --model vpmb)
   std::vector<std::string> gas_options;  // "--travel" or "--deco" beside each of `others`
+  // A rebreather: the diluent, the loop's settings, the bailout gases and
+  // the rebreather options given (only with --diluent).
+  std::optional<plan::Mix> diluent = {};
+  plan::Rebreather ccr = {};
+  std::vector<plan::Gas> bailouts = {};
+  std::vector<std::string> ccr_options = {};
 };
 
 // How an option is applied to what has been read: the reason when its value
@@ -265,6 +277,67 @@ std::string apply_radii(Reading& r, const std::string& val) {
   return {};
 }
 
+// LO/HI@DEPTH (LO from the surface down to DEPTH, HI below it) or one
+// setpoint for the whole dive.
+std::string apply_setpoint(Reading& r, const std::string& val) {
+  std::string why;
+  plan::Setpoints& sp = r.ccr.setpoints;
+  r.ccr_options.emplace_back("--setpoint");
+  const std::size_t slash = val.find('/');
+  if (slash == std::string::npos) {
+    const auto v = in_range(val, kMinSetpoint, kMaxSetpoint, false, "setpoint", why);
+    if (!v) return why;
+    sp.low = sp.high = *v;
+    sp.switch_depth = 0;
+    return {};
+  }
+  const std::size_t at = val.find('@');
+  if (at == std::string::npos || at < slash) return "'" + val + "' is not LO/HI@DEPTH or one setpoint";
+  const auto lo = in_range(val.substr(0, slash), kMinSetpoint, kMaxSetpoint, false, "low setpoint", why);
+  if (!lo) return why;
+  const auto hi = in_range(val.substr(slash + 1, at - slash - 1), kMinSetpoint, kMaxSetpoint, false, "high setpoint", why);
+  if (!hi) return why;
+  const auto d = in_range(val.substr(at + 1), 0, kMaxDepth, true, "setpoint switch depth", why);
+  if (!d) return why;
+  sp.low = *lo;
+  sp.high = *hi;
+  sp.switch_depth = *d;
+  return {};
+}
+
+// SP@DEPTH: the setpoint from DEPTH on the way up.
+std::string apply_deco_setpoint(Reading& r, const std::string& val) {
+  std::string why;
+  r.ccr_options.emplace_back("--deco-setpoint");
+  const std::size_t at = val.find('@');
+  if (at == std::string::npos) return "'" + val + "' is not SETPOINT@DEPTH";
+  const auto v = in_range(val.substr(0, at), kMinSetpoint, kMaxSetpoint, false, "deco setpoint", why);
+  if (!v) return why;
+  const auto d = in_range(val.substr(at + 1), 0, kMaxDepth, true, "deco setpoint depth", why);
+  if (!d) return why;
+  r.ccr.setpoints.deco = *v;
+  r.ccr.setpoints.deco_depth = *d;
+  return {};
+}
+
+// A rebreather option that is a number within [lo, hi] into `into`.
+std::string set_loop_number(Reading& r, const char* option, std::optional<double>& into, const std::string& val, double lo,
+                            double hi, const char* what) {
+  r.ccr_options.emplace_back(option);
+  double v = 0;
+  std::string why = set_number(v, val, lo, hi, false, what);
+  if (why.empty()) into = v;
+  return why;
+}
+
+std::string set_loop_number(Reading& r, const char* option, double& into, const std::string& val, double lo, double hi,
+                            const char* what) {
+  std::optional<double> v;
+  std::string why = set_loop_number(r, option, v, val, lo, hi, what);
+  if (v) into = *v;
+  return why;
+}
+
 constexpr std::pair<const char*, PlanFormat> kFormats[] = {
     {"table", PlanFormat::Table}, {"csv", PlanFormat::Csv}, {"json", PlanFormat::Json}};
 constexpr std::pair<const char*, plan::Model> kModelNames[] = {{"buehlmann", plan::Model::Buehlmann},
@@ -381,6 +454,61 @@ const OptionRow kOptions[] = {
        r.vpm_options.emplace_back("--vpm-radii");
        return apply_radii(r, v);
      }},
+    {"--diluent", "", "MIX", "a rebreather plan: the diluent of its loop", false, false,
+     [](Reading& r, const std::string& v) -> std::string {
+       const plan::MixParse m = plan::parse_mix(v);
+       if (!m.mix) return m.status.text;
+       r.diluent = *m.mix;
+       return {};
+     }},
+    {"--setpoint", "", "LO/HI@DEPTH|SP", "setpoints 0.4 to 1.6 bar, LO down to DEPTH (0.7/1.3@10)",
+     false, false, apply_setpoint},
+    {"--deco-setpoint", "", "SP@DEPTH", "setpoint from DEPTH on the way up (none)", false, false, apply_deco_setpoint},
+    {"--o2-rate", "", "L_MIN", "oxygen used from the loop, L/min (0.8)", false, false,
+     [](Reading& r, const std::string& v) {
+       return set_loop_number(r, "--o2-rate", r.ccr.o2_rate, v, kMinO2Rate, kMaxO2Rate, "oxygen rate");
+     }},
+    {"--loop-volume", "", "L", "diluent added per bar on the way down, L (6)", false, false,
+     [](Reading& r, const std::string& v) {
+       return set_loop_number(r, "--loop-volume", r.ccr.loop_volume, v, kMinLoop, kMaxLoop, "loop volume");
+     }},
+    {"--bailout", "", "MIX[@DEPTH]", "bailout gas; DEPTH: its switch depth (MOD at 1.6 bar)", true, false,
+     [](Reading& r, const std::string& v) -> std::string {
+       std::string why;
+       r.ccr_options.emplace_back("--bailout");
+       const auto g = gas_with_depth(v, plan::GasRole::Bailout, why);
+       if (g) r.bailouts.push_back(*g);
+       return why;
+     }},
+    {"--bailout-gf", "", "LO/HI", "bailout gradient factors, percent (the plan's)", false, false,
+     [](Reading& r, const std::string& v) -> std::string {
+       r.ccr_options.emplace_back("--bailout-gf");
+       // Read as --gf reads, without touching the plan's own factors.
+       const double lo = r.s.gf_lo, hi = r.s.gf_hi;
+       std::string why = apply_gf(r, v);
+       if (why.empty()) {
+         r.ccr.bailout_gf_lo = r.s.gf_lo;
+         r.ccr.bailout_gf_hi = r.s.gf_hi;
+       }
+       r.s.gf_lo = lo;
+       r.s.gf_hi = hi;
+       return why;
+     }},
+    {"--bailout-sac", "", "L_MIN", "gas use on the bailout, L/min (twice --sac)", false, false,
+     [](Reading& r, const std::string& v) {
+       return set_loop_number(r, "--bailout-sac", r.ccr.bailout_sac, v, kMinSac, kMaxSac, "bailout SAC");
+     }},
+    {"--problem-time", "", "MIN", "minutes at depth before the bailout ascent (1)", false, false,
+     [](Reading& r, const std::string& v) {
+       r.ccr_options.emplace_back("--problem-time");
+       return set_number(r.ccr.problem_time, v, 0, kMaxProblemTime, false, "problem time");
+     }},
+    {"--bailout-thirds", "", "", "bailout cylinders keep a third in reserve", false, false,
+     [](Reading& r, const std::string&) -> std::string {
+       r.ccr_options.emplace_back("--bailout-thirds");
+       r.ccr.reserve = plan::BailoutReserve::Thirds;
+       return {};
+     }},
     {"--help", "-h", "", "this text", false, false,
      [](Reading& r, const std::string&) -> std::string {
        r.c.help = true;
@@ -480,7 +608,22 @@ PlanCommandParse parse_options(const std::vector<std::string>& args) {
   if (c.input.dives.front().levels.empty()) return fail("--level", "at least one level is needed");
   if (s.model != plan::Model::Vpmb && !reading.vpm_options.empty())
     return fail(reading.vpm_options.front(), "only with --model vpmb");
-  // A travel or deco gas must keep the diver conscious where it is first breathed.
+  if (reading.diluent) {
+    if (reading.bottom) return fail("--gas", "not with --diluent (the loop is breathed throughout; open-circuit gases are --bailout)");
+    if (!reading.gas_options.empty())
+      return fail(reading.gas_options.front(), "not with --diluent (the loop is breathed throughout; open-circuit gases are --bailout)");
+    for (const plan::DiveLevels& d : c.input.dives)
+      for (const plan::Level& l : d.levels)
+        if (l.gas) return fail("--level", "a level's own gas is not with --diluent");
+    s.ccr = reading.ccr;
+    for (const plan::Gas& g : reading.bailouts) {
+      reading.others.push_back(g);
+      reading.gas_options.emplace_back("--bailout");
+    }
+  } else if (!reading.ccr_options.empty()) {
+    return fail(reading.ccr_options.front(), "only with --diluent");
+  }
+  // A travel, deco or bailout gas must keep the diver conscious where it is first breathed.
   for (std::size_t i = 0; i < reading.others.size(); ++i) {
     const plan::Gas& g = reading.others[i];
     const double depth = dive::switch_depth_of(g, s.stop_step);
@@ -492,7 +635,8 @@ PlanCommandParse parse_options(const std::vector<std::string>& args) {
       return fail(reading.gas_options[i], buf);
     }
   }
-  c.input.gases.push_back(reading.bottom ? *reading.bottom : plan::Gas{plan::Mix::of(0.21, 0), plan::GasRole::Bottom, {}});
+  if (reading.diluent) c.input.gases.push_back({*reading.diluent, plan::GasRole::Diluent, {}});
+  else c.input.gases.push_back(reading.bottom ? *reading.bottom : plan::Gas{plan::Mix::of(0.21, 0), plan::GasRole::Bottom, {}});
   for (const plan::Gas& g : reading.others) c.input.gases.push_back(g);
   return r;
 }
@@ -540,9 +684,28 @@ std::vector<std::string> options_of_settings(const nlohmann::json& set, std::str
     for (const nlohmann::json& g : set["gases"]) {
       const std::string role = word(g, "role");
       std::string mix = num(g, "o2_percent") + "/" + num(g, "he_percent");
-      if (role != "bottom" && g.is_object() && g.value("switch_depth_given", false)) mix += "@" + num(g, "switch_depth_m");
-      a.insert(a.end(), {role == "bottom" ? "--gas" : role == "travel" ? "--travel" : "--deco", mix});
+      if (role != "bottom" && role != "diluent" && g.is_object() && g.value("switch_depth_given", false))
+        mix += "@" + num(g, "switch_depth_m");
+      const char* option = role == "bottom"    ? "--gas"
+                           : role == "travel"  ? "--travel"
+                           : role == "diluent" ? "--diluent"
+                           : role == "bailout" ? "--bailout"
+                                               : "--deco";
+      a.insert(a.end(), {option, mix});
     }
+  if (set.contains("rebreather") && set["rebreather"].is_object()) {
+    const nlohmann::json& r = set["rebreather"];
+    a.insert(a.end(), {"--setpoint", num(r, "setpoint_low") + "/" + num(r, "setpoint_high") + "@" + num(r, "setpoint_switch_m")});
+    if (!r.value("setpoint_switch_m", 0.0)) a.back() = num(r, "setpoint_high");
+    if (r.contains("setpoint_deco") && !r["setpoint_deco"].is_null())
+      a.insert(a.end(), {"--deco-setpoint", num(r, "setpoint_deco") + "@" + num(r, "setpoint_deco_m")});
+    a.insert(a.end(), {"--o2-rate", num(r, "o2_l_min"), "--loop-volume", num(r, "loop_volume_l"), "--problem-time", num(r, "problem_time_min")});
+    if (r.contains("bailout_gf_low_percent") && !r["bailout_gf_low_percent"].is_null())
+      a.insert(a.end(), {"--bailout-gf", num(r, "bailout_gf_low_percent") + "/" + num(r, "bailout_gf_high_percent")});
+    if (r.contains("bailout_sac_l_min") && !r["bailout_sac_l_min"].is_null())
+      a.insert(a.end(), {"--bailout-sac", num(r, "bailout_sac_l_min")});
+    if (r.value("bailout_thirds", false)) a.emplace_back("--bailout-thirds");
+  }
   a.insert(a.end(), {"--descent", num(set, "descent_m_min"), "--ascent", num(set, "ascent_m_min")});
   if (set.contains("ascent_shallow_m_min") && !set["ascent_shallow_m_min"].is_null())
     a.insert(a.end(), {"--ascent-shallow", num(set, "ascent_shallow_m_min")});

@@ -12,6 +12,7 @@
 #include "base/fixed_format.hpp"
 #include "output/text_fields.hpp"
 #include "output/plan_settings.hpp"
+#include "plan/summary.hpp"
 
 namespace kelp {
 
@@ -33,9 +34,10 @@ constexpr int kGasWidth = 8;
 // Run times within this of each other are the same minute, min.
 constexpr double kSameMinute = 1e-6;
 
+// On a rebreather's loop the gas column names the diluent after "CC".
 std::string segment_line(const Segment& s, double minutes) {
   return X(1) + pad(plan::kind_name(s.kind), kKindWidth) + F(s.depth, 6, 1) + F(minutes, 7, 1) + F(s.runtime, 7, 1) + X(2) +
-         pad(s.gas.name(), kGasWidth) + F(s.po2, 6, 2) + F(s.end, 6, 1) + F(s.ceiling, 6, 1) + F(s.density, 6, 1);
+         pad((s.setpoint ? "CC " : "") + s.gas.name(), kGasWidth) + F(s.po2, 6, 2) + F(s.end, 6, 1) + F(s.ceiling, 6, 1) + F(s.density, 6, 1);
 }
 
 std::string heading_line() {
@@ -61,6 +63,89 @@ Json json_number(double v) {
     if (ec == std::errc() && end == s.data() + s.size()) return whole;
   }
   return std::strtod(s.c_str(), nullptr);
+}
+
+// A rebreather dive's bailout as a dive of its own (its rows, totals and
+// warnings), for the same table and the same JSON.
+DivePlan bailout_dive(const plan::BailoutPlan& b) {
+  DivePlan d;
+  d.segments = b.segments;
+  d.totals = b.totals;
+  d.warnings = b.warnings;
+  d.start_depth = b.from_depth;
+  d.start_runtime = b.from_runtime;
+  return d;
+}
+
+// One line of figures per plan, as the comparison at the prompt shows them:
+// first stop, stops, deepest stop, longest stop, TTS and run time.
+std::vector<std::string> comparison_lines(const DivePlan& dive) {
+  std::vector<std::string> lines{X(1) + pad("plan", 12) + A("first", 6) + A("stops", 7) + A("deepest", 9) + A("longest stop", 15) +
+                                 A("TTS", 8) + A("run", 8)};
+  auto line = [&](const DivePlan& d, const char* name) {
+    const prognosis::ScheduleSummary v = plan::plan_summary(d, name);
+    const std::string longest = v.stops > 0 ? F(v.longest, 9, 1) + " @" + I(v.longest_depth, 3) + " m" : X(15);
+    lines.push_back(X(1) + pad(v.name, 12) + I(v.first_stop, 6) + I(v.stops, 7) + I(v.deepest, 9) + longest + F(d.totals.tts, 8, 1) +
+                    F(d.totals.runtime, 8, 1));
+  };
+  line(dive, "CCR");
+  if (dive.bailout) line(bailout_dive(*dive.bailout), "bailout");
+  return lines;
+}
+
+// One dive (or a bailout) of the JSON file: on a rebreather's loop every
+// segment names its setpoint (null where the diver is off the loop).
+Json dive_json(const DivePlan& d, bool with_mode = true) {
+  const bool ccr = d.bailout.has_value();
+  Json segments = Json::array();
+  for (const Segment& s : d.segments) {
+    Json o = {{"kind", plan::kind_name(s.kind)},
+              {"depth_m", json_number(s.depth)},
+              {"duration_min", json_number(s.duration)},
+              {"runtime_min", json_number(s.runtime)},
+              {"gas", s.gas.name()},
+              {"po2", json_number(s.po2)},
+              {"end_m", json_number(s.end)},
+              {"ceiling_m", json_number(s.ceiling)},
+              {"density_g_l", json_number(s.density)}};
+    if (ccr) o["setpoint"] = s.setpoint ? json_number(*s.setpoint) : Json(nullptr);
+    segments.push_back(std::move(o));
+  }
+  const plan::Totals& t = d.totals;
+  Json gas = Json::object();
+  for (const plan::GasUse& g : t.gas) gas[g.mix.name()] = json_number(g.litres);
+  Json cylinders = Json::array();
+  for (const plan::CylinderState& c : t.cylinders)
+    cylinders.push_back({{"gas", c.cylinder.mix.name()},
+                         {"litres", json_number(c.cylinder.litres)},
+                         {"fill_bar", json_number(c.cylinder.bar)},
+                         {"used_litres", json_number(c.used_litres)},
+                         {"pressure_left_bar", json_number(c.pressure_left)},
+                         {"reserve_bar", json_number(c.reserve)},
+                         {"below_reserve", c.below_reserve}});
+  Json warnings = Json::array();
+  for (const plan::Warning& w : d.warnings) {
+    Json o = {{"code", plan::warning_name(w.code)}, {"text", w.text}};
+    if (w.depth) o["depth_m"] = json_number(*w.depth);
+    if (w.gas) o["gas"] = w.gas->name();
+    if (w.value) o["value"] = json_number(*w.value);
+    if (w.limit) o["limit"] = json_number(*w.limit);
+    warnings.push_back(std::move(o));
+  }
+  Json out = Json::object();
+  if (with_mode) {
+    out["mode"] = ccr ? "ccr" : "oc";
+    out["surface_interval_min"] = json_number(d.surface_before);
+  }
+  out["segments"] = std::move(segments);
+  out["totals"] = {{"runtime_min", json_number(t.runtime)},
+                   {"tts_min", json_number(t.tts)},
+                   {"cns_percent", json_number(t.cns)},
+                   {"otu", json_number(t.otu)},
+                   {"gas_litres", std::move(gas)},
+                   {"cylinders", std::move(cylinders)}};
+  out["warnings"] = std::move(warnings);
+  return out;
 }
 
 }  // namespace
@@ -109,6 +194,14 @@ std::vector<std::string> plan_table_lines(const DivePlan& dive, bool transitions
     lines.push_back(" cylinder " + pad(c.cylinder.mix.name(), kGasWidth) + F(c.cylinder.litres, 5, 1) + " L at" + I(std::lround(c.cylinder.bar), 4) +
                     " bar:" + I(std::lround(c.pressure_left), 5) + " bar left, reserve" + I(std::lround(c.reserve), 4) + " bar");
   for (const plan::Warning& w : dive.warnings) lines.push_back(" warning: " + w.text);
+  if (dive.bailout) {
+    // The open-circuit ascent from the worst point, then both plans in a line each.
+    const plan::BailoutPlan& b = *dive.bailout;
+    lines.push_back(" bailout: the loop fails at run time" + F(b.from_runtime, 6, 1) + " min at" + F(b.from_depth, 6, 1) +
+                    " m (the worst point); open circuit from there:");
+    for (std::string& l : plan_table_lines(bailout_dive(b), transitions)) lines.push_back(std::move(l));
+    for (std::string& l : comparison_lines(dive)) lines.push_back(std::move(l));
+  }
   return lines;
 }
 
@@ -130,12 +223,18 @@ std::string plan_csv(const PlanResult& result, const PlanSource& source) {
   // How the plan was made, as comment lines before the header line.
   std::string out;
   for (const std::string& l : plan_header_lines(result, source)) out += "#" + l + "\n";
-  out += "dive,kind,depth_m,duration_min,runtime_min,gas,po2,end_m,ceiling_m,density_g_l,surface_interval_min\n";
+  // A rebreather plan adds the setpoint of each row as a last column.
+  const bool ccr = result.settings.ccr.has_value();
+  out += "dive,kind,depth_m,duration_min,runtime_min,gas,po2,end_m,ceiling_m,density_g_l,surface_interval_min";
+  out += ccr ? ",setpoint\n" : "\n";
   for (std::size_t n = 0; n < result.dives.size(); ++n)
-    for (const Segment& s : result.dives[n].segments)
+    for (const Segment& s : result.dives[n].segments) {
       out += std::to_string(n + 1) + "," + plan::kind_name(s.kind) + "," + num(s.depth, "") + "," + num(s.duration, "") + "," +
              num(s.runtime, "") + "," + csv_field(s.gas.name()) + "," + num(s.po2, "") + "," + num(s.end, "") + "," +
-             num(s.ceiling, "") + "," + num(s.density, "") + "," + num(result.dives[n].surface_before, "") + "\n";
+             num(s.ceiling, "") + "," + num(s.density, "") + "," + num(result.dives[n].surface_before, "");
+      if (ccr) out += "," + (s.setpoint ? num(*s.setpoint, "") : std::string());
+      out += "\n";
+    }
   // The totals of each dive and its warnings, as comment lines after the rows.
   for (std::size_t n = 0; n < result.dives.size(); ++n) {
     const std::string dive = "# dive " + std::to_string(n + 1) + ": ";
@@ -147,6 +246,12 @@ std::string plan_csv(const PlanResult& result, const PlanSource& source) {
       out += dive + "cylinder " + c.cylinder.mix.name() + " " + num(c.cylinder.litres, "-") + " L at " + num(c.cylinder.bar, "-") +
              " bar: " + num(std::round(c.pressure_left), "-") + " bar left, reserve " + num(std::round(c.reserve), "-") + " bar\n";
     for (const plan::Warning& w : result.dives[n].warnings) out += dive + "warning: " + w.text + "\n";
+    if (const auto& b = result.dives[n].bailout) {
+      out += dive + "bailout from run time " + num(b->from_runtime, "-") + " min at " + num(b->from_depth, "-") + " m: run time " +
+             num(b->totals.runtime, "-") + " min, TTS " + num(b->totals.tts, "-") + " min\n";
+      for (const plan::GasUse& g : b->totals.gas) out += dive + "bailout gas " + g.mix.name() + " " + num(std::round(g.litres), "-") + " L\n";
+      for (const plan::Warning& w : b->warnings) out += dive + "bailout warning: " + w.text + "\n";
+    }
   }
   return out;
 }
@@ -154,48 +259,13 @@ std::string plan_csv(const PlanResult& result, const PlanSource& source) {
 std::string plan_json(const PlanResult& result, const PlanSource& source) {
   Json dives = Json::array();
   for (const DivePlan& d : result.dives) {
-    Json segments = Json::array();
-    for (const Segment& s : d.segments)
-      segments.push_back({{"kind", plan::kind_name(s.kind)},
-                          {"depth_m", json_number(s.depth)},
-                          {"duration_min", json_number(s.duration)},
-                          {"runtime_min", json_number(s.runtime)},
-                          {"gas", s.gas.name()},
-                          {"po2", json_number(s.po2)},
-                          {"end_m", json_number(s.end)},
-                          {"ceiling_m", json_number(s.ceiling)},
-                          {"density_g_l", json_number(s.density)}});
-    const plan::Totals& t = d.totals;
-    Json gas = Json::object();
-    for (const plan::GasUse& g : t.gas) gas[g.mix.name()] = json_number(g.litres);
-    Json cylinders = Json::array();
-    for (const plan::CylinderState& c : t.cylinders)
-      cylinders.push_back({{"gas", c.cylinder.mix.name()},
-                           {"litres", json_number(c.cylinder.litres)},
-                           {"fill_bar", json_number(c.cylinder.bar)},
-                           {"used_litres", json_number(c.used_litres)},
-                           {"pressure_left_bar", json_number(c.pressure_left)},
-                           {"reserve_bar", json_number(c.reserve)},
-                           {"below_reserve", c.below_reserve}});
-    Json warnings = Json::array();
-    for (const plan::Warning& w : d.warnings) {
-      Json o = {{"code", plan::warning_name(w.code)}, {"text", w.text}};
-      if (w.depth) o["depth_m"] = json_number(*w.depth);
-      if (w.gas) o["gas"] = w.gas->name();
-      if (w.value) o["value"] = json_number(*w.value);
-      if (w.limit) o["limit"] = json_number(*w.limit);
-      warnings.push_back(std::move(o));
+    dives.push_back(dive_json(d));
+    if (d.bailout) {
+      Json b = dive_json(bailout_dive(*d.bailout), false);
+      b["from_runtime_min"] = json_number(d.bailout->from_runtime);
+      b["from_depth_m"] = json_number(d.bailout->from_depth);
+      dives.back()["bailout"] = std::move(b);
     }
-    dives.push_back({{"surface_interval_min", json_number(d.surface_before)},
-                     {"segments", std::move(segments)},
-                     {"totals",
-                      {{"runtime_min", json_number(t.runtime)},
-                       {"tts_min", json_number(t.tts)},
-                       {"cns_percent", json_number(t.cns)},
-                       {"otu", json_number(t.otu)},
-                       {"gas_litres", std::move(gas)},
-                       {"cylinders", std::move(cylinders)}}},
-                     {"warnings", std::move(warnings)}});
   }
   Json doc = {{"schema", kPlanJsonSchema}, {"settings", plan_settings_json(result, source)}, {"dives", std::move(dives)}};
   if (!result.ok()) doc["error"] = result.status.text;

@@ -28,6 +28,9 @@ constexpr int kPathColour = kDarkBlue;
 constexpr int kCeilingColour = kDarkRed;
 constexpr int kStopColour = kDarkGreen;
 constexpr int kSwitchColour = kDarkMagenta;
+// A rebreather's bailout: its own colours among the dark ones that print.
+constexpr int kBailoutColour = kDarkMagenta;
+constexpr int kBailoutCeilingColour = kBlack;
 // Text rows: the title, the header lines under it, then the legend.
 constexpr int kTitleRow = 1;
 constexpr int kLegendRowAfterHeader = 1;
@@ -114,6 +117,12 @@ std::string plan_gases_text(const plan::PlanSettings& s, const std::vector<plan:
       case plan::GasRole::Deco:
         t += g.mix.name() + " from " + depth + " m";
         break;
+      case plan::GasRole::Diluent:
+        t += g.mix.name() + " (diluent)";
+        break;
+      case plan::GasRole::Bailout:
+        t += g.mix.name() + " (bailout from " + depth + " m)";
+        break;
     }
   }
   return t;
@@ -151,6 +160,13 @@ PlanProfile plan_profile(const plan::PlanResult& result, const PlanPictureSource
       if (s.kind == plan::SegmentKind::Stop) p.stops.push_back({t - s.duration, t, s.depth, slate[i].value_or(s.duration)});
       if (s.kind == plan::SegmentKind::Switch) p.switches.push_back({t, s.depth, s.gas.name()});
     }
+    if (dive.bailout) {
+      p.bailout.push_back({offset + dive.bailout->from_runtime, dive.bailout->from_depth});
+      for (const plan::Segment& s : dive.bailout->segments) {
+        p.bailout.push_back({offset + s.runtime, s.depth});
+        p.bailout_ceiling.push_back({offset + s.runtime, std::max(0.0, s.ceiling)});
+      }
+    }
     offset += dive.totals.runtime;
   }
   p.title = " KELP dive plan:  max. depth " + F(deepest, 5, 1) + " m   ";
@@ -183,7 +199,9 @@ void draw_plan_profile(Graphics& g, const PlanProfile& p) {
     t_end = std::max(t_end, pt.runtime);
     d_max = std::max(d_max, pt.depth);
   }
-  for (const PlanProfile::Point& pt : p.ceiling) d_max = std::max(d_max, pt.depth);
+  for (const PlanProfile::Point& pt : p.bailout) t_end = std::max(t_end, pt.runtime);
+  for (const std::vector<PlanProfile::Point>* line : {&p.ceiling, &p.bailout_ceiling})
+    for (const PlanProfile::Point& pt : *line) d_max = std::max(d_max, pt.depth);
   const double span = t_end - t0;
   const double t_step = tick_step(span), d_step = tick_step(d_max);
   const double d_axis = std::ceil(d_max / d_step) * d_step;
@@ -217,6 +235,14 @@ void draw_plan_profile(Graphics& g, const PlanProfile& p) {
     g.text_position(legend_row, l.column);
     g.text(l.text);
   }
+  if (!p.bailout.empty()) {
+    g.text_colour(kBailoutColour);
+    g.text_position(legend_row + 1, 2);
+    g.text("bailout (open circuit)");
+    g.text_colour(kBailoutCeilingColour);
+    g.text_position(legend_row + 1, 26);
+    g.text("bailout ceiling");
+  }
 
   // Axes: the surface as the time axis, depth downwards from it.
   g.colour(kAxisColour);
@@ -234,6 +260,12 @@ void draw_plan_profile(Graphics& g, const PlanProfile& p) {
 
   g.colour(kCeilingColour);
   polyline(g, p.ceiling);
+  if (!p.bailout.empty()) {
+    g.colour(kBailoutCeilingColour);
+    polyline(g, p.bailout_ceiling);
+    g.colour(kBailoutColour);
+    polyline(g, p.bailout);
+  }
   g.colour(kPathColour);
   polyline(g, p.path);
 

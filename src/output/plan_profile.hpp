@@ -39,6 +39,10 @@ struct PlanProfile {
   std::vector<Point> ceiling;  // deepest ceiling at the end of each segment
   std::vector<StopMark> stops;
   std::vector<SwitchMark> switches;
+  // A rebreather dive: the open-circuit bailout from its worst point and
+  // its ceiling, on the same axes (empty on open circuit).
+  std::vector<Point> bailout;
+  std::vector<Point> bailout_ceiling;
 };
 
 // What the plan result does not hold: the program that drew it

@@ -45,6 +45,46 @@ std::string water_name(double density) {
   return "";
 }
 
+namespace {
+
+// The loop and its bailout in words: setpoints and where they change, the
+// oxygen and diluent counted, and how the bailout is planned.
+std::vector<std::string> rebreather_lines(const plan::PlanSettings& s) {
+  if (!s.ccr) return {};
+  const plan::Rebreather& r = *s.ccr;
+  const plan::Setpoints& sp = r.setpoints;
+  std::string loop = " loop: setpoint ";
+  if (sp.switch_depth > 0 && sp.low != sp.high) loop += text(sp.low, 2) + " bar to " + text(sp.switch_depth, 1) + " m, then ";
+  loop += text(sp.high, 2) + " bar";
+  if (sp.deco) loop += ", " + text(*sp.deco, 2) + " bar from " + text(sp.deco_depth, 1) + " m up";
+  loop += "; oxygen " + text(r.o2_rate, 2) + " L/min, loop " + text(r.loop_volume, 1) + " L";
+  std::string bail = " bailout: open circuit from the worst point, GF " + text(r.bailout_gf_lo.value_or(s.gf_lo) * kPercent, 1) + "/" +
+                     text(r.bailout_gf_hi.value_or(s.gf_hi) * kPercent, 1) + ", SAC " + text(r.bailout_sac.value_or(2 * s.sac)) +
+                     " L/min, " + text(r.problem_time, 1) + " min at depth first" +
+                     (r.reserve == plan::BailoutReserve::Thirds ? ", rule of thirds" : "");
+  return {loop, bail};
+}
+
+PlanJson rebreather_json(const plan::PlanSettings& s) {
+  if (!s.ccr) return nullptr;
+  const plan::Rebreather& r = *s.ccr;
+  const plan::Setpoints& sp = r.setpoints;
+  return {{"setpoint_low", exact(sp.low)},
+          {"setpoint_high", exact(sp.high)},
+          {"setpoint_switch_m", exact(sp.switch_depth)},
+          {"setpoint_deco", sp.deco ? exact(*sp.deco) : PlanJson(nullptr)},
+          {"setpoint_deco_m", exact(sp.deco_depth)},
+          {"o2_l_min", exact(r.o2_rate)},
+          {"loop_volume_l", exact(r.loop_volume)},
+          {"bailout_gf_low_percent", r.bailout_gf_lo ? exact(percent(*r.bailout_gf_lo)) : PlanJson(nullptr)},
+          {"bailout_gf_high_percent", r.bailout_gf_hi ? exact(percent(*r.bailout_gf_hi)) : PlanJson(nullptr)},
+          {"bailout_sac_l_min", r.bailout_sac ? exact(*r.bailout_sac) : PlanJson(nullptr)},
+          {"problem_time_min", exact(r.problem_time)},
+          {"bailout_thirds", r.reserve == plan::BailoutReserve::Thirds}};
+}
+
+}  // namespace
+
 std::vector<std::string> plan_header_lines(const plan::PlanResult& r, const PlanSource& source) {
   const plan::PlanSettings& s = r.settings;
   std::vector<std::string> lines;
@@ -61,9 +101,11 @@ std::vector<std::string> plan_header_lines(const plan::PlanResult& r, const Plan
     const plan::Gas& g = r.gases[i];
     gases += std::string(i == 0 ? " " : ", ") + g.mix.name() + " " + dive::role_name(g.role);
     if (g.role == plan::GasRole::Travel) gases += " to " + text(dive::switch_depth_of(g, s.stop_step), 1) + " m";
-    if (g.role == plan::GasRole::Deco) gases += " from " + text(dive::switch_depth_of(g, s.stop_step), 1) + " m";
+    if (g.role == plan::GasRole::Deco || g.role == plan::GasRole::Bailout)
+      gases += " from " + text(dive::switch_depth_of(g, s.stop_step), 1) + " m";
   }
   lines.push_back(gases);
+  for (std::string& l : rebreather_lines(s)) lines.push_back(std::move(l));
   std::string rates = " rates: descent " + (s.descent_rate > 0 ? text(s.descent_rate) + " m/min" : std::string("at once")) +
                       ", ascent " + text(s.ascent_rate) + " m/min";
   if (s.ascent_rate_shallow)
@@ -89,7 +131,7 @@ PlanJson plan_settings_json(const plan::PlanResult& r, const PlanSource& source)
   for (const plan::Gas& g : r.gases) {
     PlanJson j = {{"mix", g.mix.name()}, {"o2_percent", exact(percent(g.mix.fo2))}, {"he_percent", exact(percent(g.mix.fhe))},
                   {"role", dive::role_name(g.role)}};
-    if (g.role != plan::GasRole::Bottom) {
+    if (g.role != plan::GasRole::Bottom && g.role != plan::GasRole::Diluent) {
       j["switch_depth_m"] = exact(dive::switch_depth_of(g, s.stop_step));
       j["switch_depth_given"] = g.switch_depth.has_value();
     }
@@ -133,6 +175,7 @@ PlanJson plan_settings_json(const plan::PlanResult& r, const PlanSource& source)
   j["sac_l_min"] = exact(s.sac);
   j["deco_sac_l_min"] = exact(s.deco_sac);
   j["cylinders"] = std::move(cylinders);
+  j["rebreather"] = rebreather_json(s);
   j["dives"] = std::move(dives);
   return j;
 }

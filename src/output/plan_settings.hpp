@@ -30,7 +30,7 @@ struct PlanSource {
 using PlanJson = nlohmann::ordered_json;
 
 // Version of the layout of the plan's JSON file.
-inline constexpr int kPlanJsonSchema = 2;
+inline constexpr int kPlanJsonSchema = 3;
 
 // The name of a water density: "salt", "fresh", "EN 13319", or empty.
 std::string water_name(double density);

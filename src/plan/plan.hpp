@@ -81,7 +81,7 @@ enum class Model { Buehlmann, Vpmb };
 struct Setpoints {
   double low = 0.7;           // bar, from the surface down to switch_depth
   double high = 1.3;          // bar, below switch_depth and for the rest of the dive
-  double switch_depth = 0;    // m; 0: high from the start (one setpoint: low = high)
+  double switch_depth = 10;   // m; 0: high from the start (one setpoint: low = high)
   std::optional<double> deco = {};  // bar, from deco_depth on the way up
   double deco_depth = 0;      // m
 };

@@ -55,6 +55,11 @@ TEST(PlanOptionTable, AValueMissingAtTheEndIsNamedForEveryOption) {
       EXPECT_TRUE(n == "--help" ? p.command.help : p.command.transitions) << n;
       continue;
     }
+    // A rebreather flag: read, and refused without a diluent.
+    if (n == "--bailout-thirds") {
+      EXPECT_EQ(p.error, "kelp plan: --bailout-thirds: only with --diluent");
+      continue;
+    }
     EXPECT_EQ(p.error, "kelp plan: " + n + ": a value is missing");
   }
   EXPECT_TRUE(parse_plan_command({"-h"}).command.help);

@@ -22,7 +22,7 @@ TEST(RefusalNotes, DialoguesThatReadTheirOwnLinesSayWhy) {
       {"F with the protocol's name", cmd_state_file, "PROTOCOL\nW\n\n\n", nullptr},
       {"GAS with an unknown letter", cmd_gas, "X\n\n", "GAS: A, R, ? or ENTER"},
       {"GAS remove with no gases", cmd_gas, "R\n\n", "GAS: no gas to remove"},
-      {"GAS add with an unknown role", cmd_gas, "A\nQ\nB\n.32\n0.\n\n", "gas role: B, T or D"},
+      {"GAS add with an unknown role", cmd_gas, "A\nQ\nB\n.32\n0.\n\n", "gas role: B, T, D, L or O"},
       {"PLAN with an unknown answer", cmd_plan, "X\n?\n", "PLAN: ENTER, N or ?"},
       {"PLAN N with a descent rate out of range", cmd_plan, "N\n300\n\n0.\n",
        "descent rate: 0 to below 250 m/min, or ENTER for 20 m/min"},

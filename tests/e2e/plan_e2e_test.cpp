@@ -64,7 +64,7 @@ for d in doc["dives"]:
     assert abs(sum(s["duration_min"] for s in d["segments"]) - t["runtime_min"]) < 0.01
     assert set(t) >= {"runtime_min", "tts_min", "cns_percent", "otu", "gas_litres"}
     assert all(isinstance(w["code"], str) and isinstance(w["text"], str) for w in d["warnings"])
-assert doc["schema"] == 2
+assert doc["schema"] == 3
 footer = [l for l in open(csv_path) if l.startswith("# dive ")]
 assert sum(1 for l in footer if ": run time " in l) == len(doc["dives"]), footer
 print("same")

@@ -225,9 +225,10 @@ std::string plan_value(Rng& r, bool tame, const std::vector<std::string>& usual)
 }
 
 // GAS: a few additions and removals, then ENTER back to the prompt. An
-// addition asks the role, fO2, fHe and (not for a bottom gas) the switch depth.
+// addition asks the role, fO2, fHe and (not for a bottom gas or a diluent)
+// the switch depth.
 void gas_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
-  static const std::vector<std::string> roles = {"B", "T", "D", "D", "d", "b"};
+  static const std::vector<std::string> roles = {"B", "T", "D", "D", "d", "b", "L", "O", "o"};
   static const std::vector<std::string> o2 = {"0.21", "0.32", "0.5", "1.0", "0.18", "0.15", "0.1", "0.36", "0.8"};
   static const std::vector<std::string> he = {"0", "0.", "0.45", "0.35", "0.55", "0.7", "0.2"};
   static const std::vector<std::string> depth = {"0", "0", "21", "6", "33", "9", "40", "3"};
@@ -236,10 +237,12 @@ void gas_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
       lines.push_back("A");
       const std::string role = r.chance(90) ? r.pick(roles) : answer(r, tame);
       lines.push_back(role);
-      if (upper(role) != "B" && upper(role) != "T" && upper(role) != "D") lines.push_back(r.pick(roles));
+      const std::string known = "BTDLO";
+      const std::string taken = upper(role).size() == 1 && known.find(upper(role)) != std::string::npos ? upper(role) : r.pick(roles);
+      if (taken != upper(role)) lines.push_back(taken);
       lines.push_back(plan_value(r, tame, o2));
       lines.push_back(plan_value(r, tame, he));
-      if (upper(role) != "B") lines.push_back(plan_value(r, tame, depth));
+      if (upper(taken) != "B" && upper(taken) != "L") lines.push_back(plan_value(r, tame, depth));
     } else {
       lines.push_back("R");
       lines.push_back(plan_value(r, tame, {"1", "2", "0", "3"}));
@@ -250,7 +253,8 @@ void gas_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
 
 // PLAN: continue the dive (ENTER), a new dive from levels (N: descent rate,
 // levels with rising run times, 0 to end) or the usage (?); then the model,
-// Buehlmann (ENTER, B) or VPM-B (V).
+// Buehlmann (ENTER, B) or VPM-B (V), or with a diluent at GAS the way of
+// breathing first (C, O or ENTER).
 void plan_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
   static const std::vector<std::string> how = {"", "N", "N", "n", "?"};
   const std::string choice = r.chance(92) ? r.pick(how) : answer(r, tame);
@@ -267,6 +271,7 @@ void plan_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
     }
     lines.push_back("0");
   }
+  if (r.chance(30)) lines.push_back(plan_value(r, tame, {"", "C", "O", "o"}));
   lines.push_back(plan_value(r, tame, {"", "B", "V", "V", "v", "b"}));
 }
 

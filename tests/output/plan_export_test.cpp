@@ -126,7 +126,7 @@ TEST(PlanExport, JsonEscapesTextAndKeysGasByName) {
   ASSERT_EQ(doc["dives"].size(), 1u);
   const nlohmann::json& d = doc["dives"][0];
   EXPECT_EQ(d["warnings"], nlohmann::json::parse(R"([{"code": "end_deep", "text": "a \"quoted\" back\\slash\tand tab"}])"));
-  EXPECT_EQ(doc["schema"], 2);
+  EXPECT_EQ(doc["schema"], 3);
   EXPECT_EQ(d["totals"]["gas_litres"], nlohmann::json({{"EAN32", 1234.5}}));
   const nlohmann::json& stop = d["segments"][1];
   EXPECT_EQ(stop["kind"], "stop");

@@ -31,6 +31,9 @@ const char* const kPlanDialogueUsage[] = {
     "          the first level's time includes the descent), tissues as at program start,",
     "          on the GAS bottom gas or else the mix of M, with the GAS travel and deco gases",
     "   ?    : this text",
+    " With a diluent set at GAS: C (or ENTER) = on the rebreather's loop (setpoint 0.7 bar",
+    "   down to 10 m, then 1.3 bar; Buehlmann; the open-circuit bailout from the worst",
+    "   point on the bailout gases), O = open circuit on the other gases.",
     " Then the model: ENTER or B = Buehlmann with the gradient factors of GF,",
     "   V = VPM-B at conservatism +0 (critical radii 0.55 / 0.45 microns), with the",
     "   crushing pressures of the dive walked so far.",
@@ -60,6 +63,9 @@ const char* const kGasUsage[] = {
     "   A    : add a gas: its role (B = bottom gas of a new PLAN dive, T = travel, D = deco),",
     "          fO2 and fHe as decimals, and for travel and deco gases the switch depth",
     "          (0 = the deepest 3 m stop within the MOD at pO2 1.6 bar, 1.4 bar for travel)",
+    "          L = the diluent of a rebreather's loop, O = an open-circuit bailout gas",
+    "          (its switch depth as for a deco gas); with a diluent PLAN asks for the way",
+    "          of breathing",
     "   R    : remove a gas by its number",
     "   ENTER: back to the prompt;  ? : this text",
     " The gases stay until CLR. GAS lists them each time.",
@@ -128,7 +134,7 @@ void print_gases(Session& s) {
   for (const plan::Gas& g : s.plan_gases) {
     std::string row = X(1) + I(++n, 3) + "  " + pad(dive::role_name(g.role), 7) + pad(g.mix.name(), 8) +
                       F(g.mix.fo2, 7, 3) + F(g.mix.fhe, 7, 3);
-    if (g.role == plan::GasRole::Bottom) row += A("-", 8);
+    if (g.role == plan::GasRole::Bottom || g.role == plan::GasRole::Diluent) row += A("-", 8);
     else row += F(dive::switch_depth_of(g, step), 8, 1) + (g.switch_depth ? "" : " (MOD rule)");
     s.con.line(row);
   }
@@ -137,13 +143,15 @@ void print_gases(Session& s) {
 void add_gas(Session& s) {
   plan::Gas g;
   for (;;) {
-    s.con.prompt(" Input of gas role: B = bottom, T = travel, D = deco: ");
+    s.con.prompt(" Input of gas role: B = bottom, T = travel, D = deco, L = diluent, O = bailout: ");
     const char c = letter_of(s.con.read_line());
     if (c == 'B') g.role = plan::GasRole::Bottom;
     else if (c == 'T') g.role = plan::GasRole::Travel;
     else if (c == 'D') g.role = plan::GasRole::Deco;
+    else if (c == 'L') g.role = plan::GasRole::Diluent;
+    else if (c == 'O') g.role = plan::GasRole::Bailout;
     else {
-      s.con.tell("gas role: B, T or D");
+      s.con.tell("gas role: B, T, D, L or O");
       continue;
     }
     break;
@@ -157,7 +165,7 @@ void add_gas(Session& s) {
                               [fo2](double v) { return ge_q(v, 0.0Q) && le_q(v, 1.0Q) && q(v) + q(fo2) <= 1.00001Q; },
                               Field{"fHe", "", "0 to 1, with fO2 + fHe at most 1", "0.", true, 0, "a helium fraction"});
   g.mix = plan::Mix::of(fo2, fhe);
-  if (g.role != plan::GasRole::Bottom) {
+  if (g.role != plan::GasRole::Bottom && g.role != plan::GasRole::Diluent) {
     const double step = plan::plan_settings_from_state(s.st).stop_step;
     s.con.line(" Input of switch depth in [meter & cm] (m.cm): ");
     const double d = ask_real(s.con, " 0 = by the MOD rule (" + trimmed(F(default_depth(g, step), 6, 1)) + " m) ",
@@ -165,9 +173,9 @@ void add_gas(Session& s) {
                               Field{"switch depth", "m", "0 (MOD rule) to below 400", "0.", false, 0, "a depth"});
     if (d > 0) g.switch_depth = d;
   }
-  // One bottom gas: a new one takes the place of the old.
-  if (g.role == plan::GasRole::Bottom)
-    std::erase_if(s.plan_gases, [](const plan::Gas& x) { return x.role == plan::GasRole::Bottom; });
+  // One bottom gas and one diluent: a new one takes the place of the old.
+  if (g.role == plan::GasRole::Bottom || g.role == plan::GasRole::Diluent)
+    std::erase_if(s.plan_gases, [role = g.role](const plan::Gas& x) { return x.role == role; });
   s.plan_gases.push_back(g);
   sort_gases(s.plan_gases, plan::plan_settings_from_state(s.st).stop_step);
 }
@@ -279,13 +287,40 @@ plan::PlanInput base_input(const Session& s) {
   return in;
 }
 
+bool open_circuit_gas(const plan::Gas& g) { return g.role == plan::GasRole::Travel || g.role == plan::GasRole::Deco; }
+
+bool has_diluent(const Session& s) {
+  return std::any_of(s.plan_gases.begin(), s.plan_gases.end(), [](const plan::Gas& g) { return g.role == plan::GasRole::Diluent; });
+}
+
+// With a diluent at GAS: on the loop (C or ENTER) or open circuit (O).
+bool choose_loop(Session& s) {
+  for (;;) {
+    s.con.prompt(" way of breathing: C = rebreather loop on the diluent, O = open circuit (ENTER = C): ");
+    const char c = letter_of(s.con.read_line());
+    if (c == '\0' || c == 'C') return true;
+    if (c == 'O') return false;
+    s.con.tell("way of breathing: C, O or ENTER");
+  }
+}
+
+// The same plan on the rebreather's loop: the diluent and the bailout gases
+// of GAS, the loop's default settings.
+void on_the_loop(const Session& s, plan::PlanInput& in) {
+  in.gases.clear();
+  for (const plan::Gas& g : s.plan_gases)
+    if (g.role == plan::GasRole::Diluent || g.role == plan::GasRole::Bailout) in.gases.push_back(g);
+  in.settings.ccr = plan::Rebreather{};
+  in.settings.model = plan::Model::Buehlmann;
+}
+
 }  // namespace
 
 plan::PlanInput live_plan_input(const Session& s) {
   plan::PlanInput in = base_input(s);
   in.gases.push_back({plan::mix_of(s.st), plan::GasRole::Bottom, std::nullopt});
   for (const plan::Gas& g : s.plan_gases)
-    if (g.role != plan::GasRole::Bottom) in.gases.push_back(g);
+    if (open_circuit_gas(g)) in.gases.push_back(g);
   // The crushing pressures of the dive so far, for a VPM-B plan.
   in.vpm_record = s.vpm;
   return in;
@@ -301,7 +336,8 @@ plan::PlanInput new_dive_input(const Session& s, std::vector<plan::Level> levels
   const bool has_bottom = std::any_of(s.plan_gases.begin(), s.plan_gases.end(),
                                       [](const plan::Gas& g) { return g.role == plan::GasRole::Bottom; });
   if (!has_bottom) in.gases.push_back({plan::mix_of(s.st), plan::GasRole::Bottom, std::nullopt});
-  in.gases.insert(in.gases.end(), s.plan_gases.begin(), s.plan_gases.end());
+  for (const plan::Gas& g : s.plan_gases)
+    if (g.role == plan::GasRole::Bottom || open_circuit_gas(g)) in.gases.push_back(g);
   return in;
 }
 
@@ -350,7 +386,8 @@ void cmd_plan(Session& s) {
   } else {
     in = live_plan_input(s);
   }
-  in.settings.model = choose_model(s);
+  if (has_diluent(s) && choose_loop(s)) on_the_loop(s, in);
+  else in.settings.model = choose_model(s);
   // What the plan is made with, before it.
   s.con.line(" PLAN: " + plan_model_text(in.settings) + "   " + plan_ascent_text(in.settings));
   s.con.line(X(7) + plan_gases_text(in.settings, in.gases));

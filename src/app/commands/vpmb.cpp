@@ -44,7 +44,7 @@ std::vector<dive::GasAt> live_ascent_gases(const Session& s) {
   const double step = plan::plan_settings_from_state(s.st).stop_step;
   std::vector<dive::GasAt> gases;
   for (const plan::Gas& g : s.plan_gases)
-    if (g.role != plan::GasRole::Bottom) gases.push_back({g.mix, dive::switch_depth_of(g, step)});
+    if (g.role == plan::GasRole::Travel || g.role == plan::GasRole::Deco) gases.push_back({g.mix, dive::switch_depth_of(g, step)});
   return gases;
 }
 

@@ -100,6 +100,29 @@ TEST(PlanCommand, ContinuingTheLiveDiveEqualsANewDiveFromTheSameLevel) {
   }
 }
 
+// A diluent at GAS: PLAN asks for the way of breathing; the loop (ENTER or
+// C) plans on the diluent with the bailout gases of GAS, O plans open
+// circuit on the mix of M.
+TEST(PlanCommand, DiluentAtGasOffersTheLoopOrOpenCircuit) {
+  for (const char* way : {"", "C", "O"}) {
+    SCOPED_TRACE(std::string("way of breathing '") + way + "'");
+    test::StringSession ss;
+    // Diluent 21/35 (no switch depth is asked), bailout EAN50 by the MOD rule.
+    const std::string out = joined(ss.run(cmd_gas, "A\nL\n0.21\n0.35\n" + add("O", "0.5", "0") + "\n"));
+    EXPECT_TRUE(test::has_line(out, "   1  diluent21/35     0.210  0.350       -")) << out;
+    EXPECT_TRUE(test::has_line(out, "   2  bailoutEAN50     0.500  0.000    21.0 (MOD rule)")) << out;
+    // New dive at 10 m/min to 40 m until run time 25, then the way of breathing.
+    const std::string plan = joined(ss.run(cmd_plan, std::string("N\n10\n40.\n25.\n0\n") + way + "\n\n\n"));
+    std::ifstream in(ss.home.prot("PLAN.JSON"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const bool loop = std::string(way) != "O";
+    EXPECT_NE(text.str().find(loop ? "\"mode\": \"ccr\"" : "\"mode\": \"oc\""), std::string::npos) << plan;
+    EXPECT_EQ(text.str().find("\"bailout\": {") != std::string::npos, loop) << plan;
+    EXPECT_NE(plan.find("way of breathing"), std::string::npos) << plan;
+  }
+}
+
 TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
   test::StringSession ss;
   ss.run(cmd_gas, add("D", "0.5", "0") + "\n");
@@ -150,7 +173,7 @@ TEST(PlanCommand, ReplacesTheFilesNeverThroughALinkAndSaysOnlyWhatWasSaved) {
   EXPECT_TRUE(test::has_line(out, " plan saved as " + csv.string() + " and PLAN.JSON")) << out;
   EXPECT_EQ(test::read_file(outside), "kept\n");
   EXPECT_FALSE(std::filesystem::is_symlink(json));
-  EXPECT_NE(test::read_file(json).find("\"schema\": 2"), std::string::npos);
+  EXPECT_NE(test::read_file(json).find("\"schema\": 3"), std::string::npos);
 
   // A directory in the place of PLAN.JSON cannot be replaced by a file.
   std::filesystem::remove(json);
