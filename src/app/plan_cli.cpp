@@ -24,8 +24,8 @@ namespace kelp {
 namespace {
 
 // Plausible ranges of the numbers, with their units.
-constexpr double kMaxDepth = 300.0;       // m
-constexpr double kMaxRuntime = 24 * 60.0;  // min
+constexpr double kMaxDepth = kPlanMaxDepth;      // m
+constexpr double kMaxRuntime = kPlanMaxRuntime;  // min
 // Descent and ascent rates, m/min (a descent of 0: the first level at once).
 constexpr double kMinRate = 1.0, kMaxRate = 30.0;
 // Stops: whole metres between stops and for the last stop.
@@ -44,6 +44,8 @@ constexpr double kMaxCylinder = 100.0;    // L
 constexpr double kMaxFill = 400.0;        // bar
 constexpr double kPercent = 100.0;
 constexpr double kMinConservatism = 0, kMaxConservatism = 4;
+// The defaults of a plan in imperial units: ft and ft/min.
+constexpr double kImperialStopStep = 10.0, kImperialAscentRate = 30.0, kImperialDescentRate = 60.0;
 // Critical radii the bubble model accepts, micron.
 constexpr double kMinRadius = 0.2, kMaxRadius = 1.35;
 // A rebreather: setpoints, bar; the metabolic oxygen, L/min; the loop, L;
@@ -74,24 +76,49 @@ std::optional<double> number(const std::string& t) {
   return v;
 }
 
-// A number within [lo, hi] (lo excluded when open_lo), or the reason it is not.
-std::optional<double> in_range(const std::string& t, double lo, double hi, bool open_lo, const char* what, std::string& why) {
+// How a number typed in the user's units becomes the engine's: the engine
+// units per typed unit and the typed unit's name (none in metric, whose
+// refusals name no unit).
+struct Scale {
+  double factor = 1;
+  std::string unit = {};
+};
+
+// The scales of the typed depths (and stop grid), rates and gas use.
+Scale depth_scale(const PlanUnits& u) {
+  return u.system == UnitSystem::Metric ? Scale{} : Scale{u.metres_per_depth, u.depth};
+}
+Scale rate_scale(const PlanUnits& u) {
+  return u.system == UnitSystem::Metric ? Scale{} : Scale{u.metres_per_depth, u.rate};
+}
+Scale sac_scale(const PlanUnits& u) {
+  return u.system == UnitSystem::Metric ? Scale{} : Scale{u.litres_per_gas, std::string(u.gas) + "/min"};
+}
+
+// A number that, in the engine's units, lies within [lo, hi] (lo excluded
+// when open_lo): its value in the engine's units, or the reason it is not one
+// (in the typed units).
+std::optional<double> in_range(const std::string& t, double lo, double hi, bool open_lo, const char* what, std::string& why,
+                               const Scale& scale = {}) {
   const auto v = number(t);
   if (!v) {
     why = "'" + t + "' is not a number";
     return std::nullopt;
   }
-  if ((open_lo ? !(*v > lo) : !(*v >= lo)) || *v > hi) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%s %g is out of range (%s%g to %g)", what, *v, open_lo ? "above " : "", lo, hi);
+  const double engine = *v * scale.factor;
+  if ((open_lo ? !(engine > lo) : !(engine >= lo)) || engine > hi) {
+    const std::string unit = scale.unit.empty() ? "" : " " + scale.unit;
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%s %g%s is out of range (%s%g to %g%s)", what, *v, unit.c_str(), open_lo ? "above " : "",
+                  lo / scale.factor, hi / scale.factor, unit.c_str());
     why = buf;
     return std::nullopt;
   }
-  return v;
+  return engine;
 }
 
-// MIX or MIX@DEPTH.
-std::optional<plan::Gas> gas_with_depth(const std::string& t, plan::GasRole role, std::string& why) {
+// MIX or MIX@DEPTH (in the typed units).
+std::optional<plan::Gas> gas_with_depth(const std::string& t, plan::GasRole role, const PlanUnits& u, std::string& why) {
   const std::size_t at = t.find('@');
   const plan::MixParse m = plan::parse_mix(t.substr(0, at));
   if (!m.mix) {
@@ -100,7 +127,7 @@ std::optional<plan::Gas> gas_with_depth(const std::string& t, plan::GasRole role
   }
   plan::Gas g{*m.mix, role, {}};
   if (at != std::string::npos) {
-    const auto d = in_range(t.substr(at + 1), 0, kMaxDepth, true, "switch depth", why);
+    const auto d = in_range(t.substr(at + 1), 0, kMaxDepth, true, "switch depth", why, depth_scale(u));
     if (!d) return std::nullopt;
     g.switch_depth = *d;
   }
@@ -112,6 +139,10 @@ std::optional<plan::Gas> gas_with_depth(const std::string& t, plan::GasRole role
 struct Reading {
   PlanCommand& c;
   plan::PlanSettings& s;
+  PlanUnits u;  // what the numbers are typed in
+  // What the stop step and last stop are whole numbers of: the units typed,
+  // or for a plan read back from its file (in metres), the units it was typed in.
+  std::optional<PlanUnits> grid;
   std::optional<plan::Gas> bottom;
   std::vector<plan::Gas> others;
   bool pending_surface = false;
@@ -152,23 +183,35 @@ std::string set_number(double& into, const std::string& val, double lo, double h
   return why;
 }
 
-// A whole number of metres within [lo, hi] into `into`.
-std::string set_whole_metres(double& into, const std::string& val, double lo, double hi, const char* what) {
-  double v = 0;
-  if (std::string why = set_number(v, val, lo, hi, false, what); !why.empty()) return why;
-  if (v != std::floor(v)) return std::string(what) + " " + val + " is not a whole number of metres";
-  into = v;
+// Feet of a depth read back in metres that are whole: 20 ft = 6.096 m.
+constexpr double kWholeFeetTolerance = 1e-9;
+
+// A whole number of metres (or feet) within [lo, hi] m into `into` (m).
+std::string set_whole_metres(double& into, const std::string& val, double lo, double hi, const char* what, const Reading& r) {
+  std::string why;
+  const auto v = in_range(val, lo, hi, false, what, why, depth_scale(r.u));
+  if (!v) return why;
+  const PlanUnits& grid = r.grid ? *r.grid : r.u;
+  const double typed = *number(val);
+  const bool whole = grid.system == r.u.system
+                         ? typed == std::floor(typed)
+                         : std::fabs(grid.depth_of(*v) - std::round(grid.depth_of(*v))) < kWholeFeetTolerance;
+  if (!whole)
+    return std::string(what) + " " + val + " is not a whole number of " + (grid.system == UnitSystem::Metric ? "metres" : "feet");
+  into = *v;
   return {};
 }
 
-// A rate from kMinRate to kMaxRate m/min (0 too when zero_ok: at once).
-std::string set_rate(double& into, const std::string& val, bool zero_ok) {
+// A rate from kMinRate to kMaxRate m/min (0 too when zero_ok: at once),
+// typed in m/min or ft/min.
+std::string set_rate(double& into, const std::string& val, bool zero_ok, const PlanUnits& u) {
   const auto v = number(val);
   if (zero_ok && v && *v == 0) {
     into = 0;
     return {};
   }
-  std::string why = set_number(into, val, kMinRate, kMaxRate, false, "rate");
+  std::string why;
+  if (const auto r = in_range(val, kMinRate, kMaxRate, false, "rate", why, rate_scale(u))) into = *r;
   if (!why.empty() && zero_ok && v) why += "; 0: at once";
   return why;
 }
@@ -200,7 +243,7 @@ std::string apply_level(Reading& r, const std::string& val) {
   std::string why;
   const std::size_t colon = val.find(':');
   if (colon == std::string::npos) return "'" + val + "' is not DEPTH:TIME";
-  const auto d = in_range(val.substr(0, colon), 0, kMaxDepth, true, "depth", why);
+  const auto d = in_range(val.substr(0, colon), 0, kMaxDepth, true, "depth", why, depth_scale(r.u));
   if (!d) return why;
   // DEPTH:TIME or DEPTH:TIME:MIX (the gas breathed at the level).
   const std::size_t second = val.find(':', colon + 1);
@@ -251,16 +294,32 @@ std::string apply_gf(Reading& r, const std::string& val) {
   return {};
 }
 
+// MIX=LITRES@BAR (water volume and fill pressure) or, in imperial units,
+// MIX=CUFT@PSI (the gas it holds when filled to its working pressure).
 std::string apply_cylinder(Reading& r, const std::string& val) {
   std::string why;
+  const bool metric = r.u.system == UnitSystem::Metric;
   const std::size_t eq = val.find('='), at = val.find('@');
-  if (eq == std::string::npos || at == std::string::npos || at < eq) return "'" + val + "' is not MIX=LITRES@BAR";
+  if (eq == std::string::npos || at == std::string::npos || at < eq)
+    return "'" + val + "' is not " + (metric ? "MIX=LITRES@BAR" : "MIX=CUFT@PSI");
   const plan::MixParse m = plan::parse_mix(val.substr(0, eq));
   if (!m.mix) return m.status.text;
-  const auto l = in_range(val.substr(eq + 1, at - eq - 1), 0, kMaxCylinder, true, "volume", why);
-  if (!l) return why;
-  const auto b = in_range(val.substr(at + 1), 0, kMaxFill, true, "fill pressure", why);
+  const std::string size = val.substr(eq + 1, at - eq - 1), fill = val.substr(at + 1);
+  if (metric) {
+    const auto l = in_range(size, 0, kMaxCylinder, true, "volume", why);
+    if (!l) return why;
+    const auto b = in_range(fill, 0, kMaxFill, true, "fill pressure", why);
+    if (!b) return why;
+    r.s.cylinders.push_back({*m.mix, *l, *b});
+    return {};
+  }
+  const auto b = in_range(fill, 0, kMaxFill, true, "fill pressure", why, Scale{r.u.bar_per_pressure, r.u.pressure});
   if (!b) return why;
+  const double psi = *number(fill);
+  // The largest water volume, as the gas it holds at this working pressure.
+  const Scale gas{cylinder_water_litres(r.u, 1, psi), std::string(r.u.gas) + " at " + fill + " " + r.u.pressure};
+  const auto l = in_range(size, 0, kMaxCylinder, true, "volume", why, gas);
+  if (!l) return why;
   r.s.cylinders.push_back({*m.mix, *l, *b});
   return {};
 }
@@ -297,7 +356,7 @@ std::string apply_setpoint(Reading& r, const std::string& val) {
   if (!lo) return why;
   const auto hi = in_range(val.substr(slash + 1, at - slash - 1), kMinSetpoint, kMaxSetpoint, false, "high setpoint", why);
   if (!hi) return why;
-  const auto d = in_range(val.substr(at + 1), 0, kMaxDepth, true, "setpoint switch depth", why);
+  const auto d = in_range(val.substr(at + 1), 0, kMaxDepth, true, "setpoint switch depth", why, depth_scale(r.u));
   if (!d) return why;
   sp.low = *lo;
   sp.high = *hi;
@@ -313,7 +372,7 @@ std::string apply_deco_setpoint(Reading& r, const std::string& val) {
   if (at == std::string::npos) return "'" + val + "' is not SETPOINT@DEPTH";
   const auto v = in_range(val.substr(0, at), kMinSetpoint, kMaxSetpoint, false, "deco setpoint", why);
   if (!v) return why;
-  const auto d = in_range(val.substr(at + 1), 0, kMaxDepth, true, "deco setpoint depth", why);
+  const auto d = in_range(val.substr(at + 1), 0, kMaxDepth, true, "deco setpoint depth", why, depth_scale(r.u));
   if (!d) return why;
   r.ccr.setpoints.deco = *v;
   r.ccr.setpoints.deco_depth = *d;
@@ -362,7 +421,7 @@ const OptionRow kOptions[] = {
      false,
      [](Reading& r, const std::string& v) -> std::string {
        std::string why;
-       const auto g = gas_with_depth(v, plan::GasRole::Travel, why);
+       const auto g = gas_with_depth(v, plan::GasRole::Travel, r.u, why);
        if (g) {
          r.others.push_back(*g);
          r.gas_options.emplace_back("--travel");
@@ -372,7 +431,7 @@ const OptionRow kOptions[] = {
     {"--deco", "", "MIX[@DEPTH]", "deco gas; DEPTH: its switch depth (MOD at 1.6 bar, on the grid)", true, false,
      [](Reading& r, const std::string& v) -> std::string {
        std::string why;
-       const auto g = gas_with_depth(v, plan::GasRole::Deco, why);
+       const auto g = gas_with_depth(v, plan::GasRole::Deco, r.u, why);
        if (g) {
          r.others.push_back(*g);
          r.gas_options.emplace_back("--deco");
@@ -381,20 +440,22 @@ const OptionRow kOptions[] = {
      }},
     {"--gf", "", "LO/HI", "gradient factors in percent (100/100)", false, false, apply_gf},
     {"--descent", "", "M_MIN", "descent rate, 1 to 30 m/min (20; 0: at once)", false, false,
-     [](Reading& r, const std::string& v) { return set_rate(r.s.descent_rate, v, true); }},
+     [](Reading& r, const std::string& v) { return set_rate(r.s.descent_rate, v, true, r.u); }},
     {"--ascent", "", "M_MIN", "ascent rate, 1 to 30 m/min (9)", false, false,
-     [](Reading& r, const std::string& v) { return set_rate(r.s.ascent_rate, v, false); }},
+     [](Reading& r, const std::string& v) { return set_rate(r.s.ascent_rate, v, false, r.u); }},
     {"--ascent-shallow", "", "M_MIN", "ascent rate over the last 6 m, m/min (the ascent rate)", false, false,
      [](Reading& r, const std::string& v) {
        double rate = 0;
-       std::string why = set_rate(rate, v, false);
+       std::string why = set_rate(rate, v, false, r.u);
        if (why.empty()) r.s.ascent_rate_shallow = rate;
        return why;
      }},
     {"--last-stop", "", "M", "last stop, whole metres 0 to 30 (3)", false, false,
-     [](Reading& r, const std::string& v) { return set_whole_metres(r.s.last_stop, v, 0, kMaxLastStop, "last stop"); }},
+     [](Reading& r, const std::string& v) { return set_whole_metres(r.s.last_stop, v, 0, kMaxLastStop, "last stop", r); }},
     {"--stop-step", "", "M", "metres between stops, 1 to 10 (3)", false, false,
-     [](Reading& r, const std::string& v) { return set_whole_metres(r.s.stop_step, v, kMinStopStep, kMaxStopStep, "stop step"); }},
+     [](Reading& r, const std::string& v) {
+       return set_whole_metres(r.s.stop_step, v, kMinStopStep, kMaxStopStep, "stop step", r);
+     }},
     {"--air-pressure", "", "BAR", "air pressure at the surface, bar (1.01325)", false, false,
      [](Reading& r, const std::string& v) {
        return set_number(r.c.env.PAIR, v, kMinAirPressure, kMaxAirPressure, false, "air pressure");
@@ -405,16 +466,28 @@ const OptionRow kOptions[] = {
      [](Reading& r, const std::string& v) { return set_water(r.c.env.RHO, v); }},
     {"--sac", "", "L_MIN", "gas use, L/min at the surface; alone sets both (25)", false, false,
      [](Reading& r, const std::string& v) {
-       std::string why = set_number(r.s.sac, v, kMinSac, kMaxSac, false, "SAC");
+       std::string why;
+       if (const auto sac = in_range(v, kMinSac, kMaxSac, false, "SAC", why, sac_scale(r.u))) r.s.sac = *sac;
        if (why.empty() && !r.deco_sac_given) r.s.deco_sac = r.s.sac;
        return why;
      }},
     {"--deco-sac", "", "L_MIN", "gas use on the ascent and stops, L/min (the SAC)", false, false,
      [](Reading& r, const std::string& v) {
        r.deco_sac_given = true;
-       return set_number(r.s.deco_sac, v, kMinSac, kMaxSac, false, "SAC");
+       std::string why;
+       if (const auto sac = in_range(v, kMinSac, kMaxSac, false, "SAC", why, sac_scale(r.u))) r.s.deco_sac = *sac;
+       return why;
      }},
-    {"--cylinder", "", "MIX=LITRES@BAR", "a cylinder: its mix, water volume and fill pressure", true, false, apply_cylinder},
+    {"--cylinder", "", "MIX=LITRES@BAR", "a cylinder: mix, water volume and fill pressure; imperial CUFT@PSI",
+     true, false, apply_cylinder},
+    {"--units", "", "metric|imperial", "numbers in m, m/min, L, bar or ft, ft/min, cu ft, psi (metric)", false, false,
+     [](Reading& r, const std::string& v) -> std::string {
+       UnitSystem units = UnitSystem::Metric;
+       if (!unit_system_of(v, units)) return "'" + v + "' is not metric or imperial";
+       r.c.units = units;
+       r.u = PlanUnits::of(units);
+       return {};
+     }},
     {"--input", "", "FILE.json", "the plan of a JSON plan's settings", false, false,
      [](Reading& r, const std::string& v) -> std::string {
        if (v.empty()) return "a file name is missing";
@@ -476,7 +549,7 @@ const OptionRow kOptions[] = {
      [](Reading& r, const std::string& v) -> std::string {
        std::string why;
        r.ccr_options.emplace_back("--bailout");
-       const auto g = gas_with_depth(v, plan::GasRole::Bailout, why);
+       const auto g = gas_with_depth(v, plan::GasRole::Bailout, r.u, why);
        if (g) r.bailouts.push_back(*g);
        return why;
      }},
@@ -496,7 +569,10 @@ const OptionRow kOptions[] = {
      }},
     {"--bailout-sac", "", "L_MIN", "gas use on the bailout, L/min (twice --sac)", false, false,
      [](Reading& r, const std::string& v) {
-       return set_loop_number(r, "--bailout-sac", r.ccr.bailout_sac, v, kMinSac, kMaxSac, "bailout SAC");
+       r.ccr_options.emplace_back("--bailout-sac");
+       std::string why;
+       if (const auto sac = in_range(v, kMinSac, kMaxSac, false, "bailout SAC", why, sac_scale(r.u))) r.ccr.bailout_sac = *sac;
+       return why;
      }},
     {"--problem-time", "", "MIN", "minutes at depth before the bailout ascent (1)", false, false,
      [](Reading& r, const std::string& v) {
@@ -565,8 +641,9 @@ std::vector<std::string> plan_option_names() {
 
 namespace {
 
-// The options as given, without --input.
-PlanCommandParse parse_options(const std::vector<std::string>& args) {
+// The options as given, without --input; `typed_in`: for the options of a
+// plan's file, the units its plan was typed in.
+PlanCommandParse parse_options(const std::vector<std::string>& args, std::optional<UnitSystem> typed_in = std::nullopt) {
   PlanCommandParse r;
   PlanCommand& c = r.command;
   program_start(c.env);
@@ -579,29 +656,48 @@ PlanCommandParse parse_options(const std::vector<std::string>& args) {
   s.last_stop = 3.0;
   s.gf_lo = s.gf_hi = 1.0;
   c.input.dives.push_back({});
-  Reading reading{c, s, {}, {}, false, false, {}, {}};
+  Reading reading{c, s, {}, {}, {}, {}, false, false, {}, {}};
+  if (typed_in) reading.grid = PlanUnits::of(*typed_in);
 
   auto fail = [&](const std::string& option, const std::string& reason) {
     r.error = "kelp plan: " + option + ": " + reason;
     return r;
   };
 
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string opt = args[i];
-    std::string val;
-    bool has_val = false;
-    if (const std::size_t eq = opt.find('='); opt.rfind("--", 0) == 0 && eq != std::string::npos) {
-      val = opt.substr(eq + 1);
-      opt = opt.substr(0, eq);
-      has_val = true;
+  // The options in their order; the units first, as every number is read in
+  // them wherever --units stands.
+  for (const bool units_pass : {true, false}) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      std::string opt = args[i];
+      std::string val;
+      bool has_val = false;
+      if (const std::size_t eq = opt.find('='); opt.rfind("--", 0) == 0 && eq != std::string::npos) {
+        val = opt.substr(eq + 1);
+        opt = opt.substr(0, eq);
+        has_val = true;
+      }
+      const OptionRow* o = find_option(opt);
+      if (o == nullptr) {
+        if (units_pass) continue;
+        return fail(opt, "unknown option");
+      }
+      if (!o->value.empty() && !has_val) {
+        if (i + 1 >= args.size()) {
+          if (units_pass) continue;
+          return fail(opt, "a value is missing");
+        }
+        val = args[++i];
+      }
+      if ((o->name == "--units") != units_pass) continue;
+      if (const std::string why = o->apply(reading, val); !why.empty()) return fail(opt, why);
     }
-    const OptionRow* o = find_option(opt);
-    if (o == nullptr) return fail(opt, "unknown option");
-    if (!o->value.empty() && !has_val) {
-      if (i + 1 >= args.size()) return fail(opt, "a value is missing");
-      val = args[++i];
+    if (units_pass && reading.u.system == UnitSystem::Imperial) {
+      // The usual imperial plan: stops every 10 ft, the last at 10 ft, up at
+      // 30 ft/min and down at 60 ft/min.
+      s.stop_step = s.last_stop = reading.u.metres(kImperialStopStep);
+      s.ascent_rate = reading.u.metres(kImperialAscentRate);
+      s.descent_rate = reading.u.metres(kImperialDescentRate);
     }
-    if (const std::string why = o->apply(reading, val); !why.empty()) return fail(opt, why);
   }
   if (c.help) return r;
   if (reading.pending_surface) return fail("--surface", "levels must follow a surface interval");
@@ -630,8 +726,8 @@ PlanCommandParse parse_options(const std::vector<std::string>& args) {
     const double po2 = g.mix.fo2 * (c.env.PAIR + c.env.RHO * kBarPerMetrePerDensity * depth);
     if (po2 < plan::kPo2MinHypoxic) {
       char buf[200];
-      std::snprintf(buf, sizeof buf, "%s cannot be breathed at its switch depth %g m (pO2 %.2f bar, below %.2f bar)",
-                    g.mix.name().c_str(), depth, po2, plan::kPo2MinHypoxic);
+      std::snprintf(buf, sizeof buf, "%s cannot be breathed at its switch depth %g %s (pO2 %.2f bar, below %.2f bar)",
+                    g.mix.name().c_str(), reading.u.depth_of(depth), reading.u.depth, po2, plan::kPo2MinHypoxic);
       return fail(reading.gas_options[i], buf);
     }
   }
@@ -728,7 +824,12 @@ std::vector<std::string> options_of_settings(const nlohmann::json& set, std::str
       if (why.empty()) why = "settings: a dive without \"levels\"";
       return a;
     }
-    for (const nlohmann::json& l : d["levels"]) a.insert(a.end(), {"--level", num(l, "depth_m") + ":" + num(l, "runtime_min")});
+    for (const nlohmann::json& l : d["levels"]) {
+      std::string level = num(l, "depth_m") + ":" + num(l, "runtime_min");
+      // A level's own gas.
+      if (l.is_object() && l.contains("gas") && !l["gas"].is_null()) level += ":" + num(l["gas"], "o2_percent") + "/" + num(l["gas"], "he_percent");
+      a.insert(a.end(), {"--level", level});
+    }
   }
   return a;
 }
@@ -738,6 +839,8 @@ std::vector<std::string> options_of_settings(const nlohmann::json& set, std::str
 PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   // --input: the plan comes from the file; only what is written, and where, from the options.
   std::optional<std::string> file;
+  // --units with --input: the units the plan read from the file is shown in.
+  std::optional<std::string> units_given;
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -748,6 +851,7 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
       file = inline_value ? a.substr(opt.size() + 1) : args[++i];
       continue;
     }
+    if (opt == "--units" && (inline_value || i + 1 < args.size())) units_given = inline_value ? a.substr(opt.size() + 1) : args[i + 1];
     rest.push_back(a);
     const OptionRow* o = find_option(opt);
     if (o != nullptr && !o->value.empty() && !inline_value && i + 1 < args.size()) rest.push_back(args[++i]);
@@ -756,7 +860,8 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const std::string opt = rest[i].substr(0, rest[i].find('='));
     if (opt == "--help" || opt == "-h") return parse_options(rest);
-    if (opt != "--format" && opt != "--png") return {{}, "kelp plan: " + opt + ": not with --input (the file holds the plan)"};
+    if (opt != "--format" && opt != "--png" && opt != "--units")
+      return {{}, "kelp plan: " + opt + ": not with --input (the file holds the plan)"};
     if (rest[i].find('=') == std::string::npos) ++i;
   }
   if (file->empty()) return {{}, "kelp plan: --input: a file name is missing"};
@@ -767,13 +872,26 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (doc.is_discarded()) return {{}, "kelp plan: --input: " + *file + ": not JSON"};
   std::string why;
-  std::vector<std::string> options =
-      options_of_settings(doc.is_object() && doc.contains("settings") ? doc["settings"] : nlohmann::json(), why);
+  const nlohmann::json settings = doc.is_object() && doc.contains("settings") ? doc["settings"] : nlohmann::json();
+  std::vector<std::string> options = options_of_settings(settings, why);
   if (!why.empty()) return {{}, "kelp plan: --input: " + *file + ": " + why};
-  options.insert(options.end(), rest.begin(), rest.end());
-  PlanCommandParse p = parse_options(options);
+  // The file's numbers are metric whatever the plan was shown in; --units (or
+  // else the file's "units") says what this one is shown in.
+  UnitSystem typed_in = UnitSystem::Metric;
+  if (settings.is_object() && settings.contains("units") &&
+      (!settings["units"].is_string() || !unit_system_of(settings["units"].get<std::string>(), typed_in)))
+    return {{}, "kelp plan: --input: " + *file + ": settings: \"units\" is not metric or imperial"};
+  UnitSystem units = typed_in;
+  if (units_given && !unit_system_of(*units_given, units))
+    return {{}, "kelp plan: --units: '" + *units_given + "' is not metric or imperial"};
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i].rfind("--units", 0) != 0) options.push_back(rest[i]);
+    else if (rest[i] == "--units") ++i;
+  }
+  PlanCommandParse p = parse_options(options, typed_in);
   if (!p.error.empty()) p.error = "kelp plan: --input: " + *file + ": " + p.error.substr(std::string("kelp plan: ").size());
   p.command.input_file = *file;
+  p.command.units = units;
   return p;
 }
 
@@ -794,11 +912,12 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
     err << "kelp plan: " << r.status.text << "\n";
     return 2;
   }
-  const PlanSource source{std::string("kelp ") + build_tag(), c.input.program_start_tissues ? "start-up" : "rested", c.input.dives};
+  const PlanSource source{std::string("kelp ") + build_tag(), c.input.program_start_tissues ? "start-up" : "rested", c.input.dives,
+                          c.units};
   switch (c.format) {
     case PlanFormat::Table:
       for (const std::string& l : plan_header_lines(r, source)) out << l << "\n";
-      for (const std::string& l : plan_table_lines(r, c.transitions)) out << l << "\n";
+      for (const std::string& l : plan_table_lines(r, c.transitions, c.units)) out << l << "\n";
       break;
     case PlanFormat::Csv:
       out << plan_csv(r, source);
@@ -810,7 +929,7 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
   if (c.png) {
     PlotModules modules;
     std::string why;
-    if (!save_plan_profile_png(modules, plan_profile(r, {"kelp " + std::string(build_tag()), 0}), *c.png, why)) {
+    if (!save_plan_profile_png(modules, plan_profile(r, {source.program, 0, source.tissues, c.units}), *c.png, why)) {
       err << "kelp plan: --png: " << c.png->string() << " not written: " << why << "\n";
       return 1;
     }

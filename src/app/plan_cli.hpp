@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "output/plan_units.hpp"
 #include "plan/plan.hpp"
 #include "state/profile_state.hpp"
 
@@ -25,6 +26,9 @@ struct PlanCommand {
   PlanFormat format = PlanFormat::Table;
   std::optional<std::filesystem::path> png;  // --png FILE
   bool transitions = false;                  // --transitions: the table shows the moves between stops
+  // --units: what the options are typed in and the table and CSV show; the
+  // input and the JSON are metric whatever it is.
+  UnitSystem units = UnitSystem::Metric;
   std::string input_file;                    // --input FILE.json: the plan of its settings
   bool help = false;
 };
@@ -33,6 +37,11 @@ struct PlanCommandParse {
   PlanCommand command;
   std::string error;  // "kelp plan: --option: reason"; empty when all is well
 };
+
+// The levels every plan takes, as `kelp plan --level` and PLAN N at the
+// prompt read them: a depth up to 300 m, a run time up to 24 hours.
+inline constexpr double kPlanMaxDepth = 300.0;      // m
+inline constexpr double kPlanMaxRuntime = 24 * 60.0;  // min
 
 // The options after the word "plan".
 PlanCommandParse parse_plan_command(const std::vector<std::string>& args);

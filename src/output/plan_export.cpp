@@ -35,15 +35,19 @@ constexpr int kGasWidth = 8;
 constexpr double kSameMinute = 1e-6;
 
 // On a rebreather's loop the gas column names the diluent after "CC".
-std::string segment_line(const Segment& s, double minutes) {
-  return X(1) + pad(plan::kind_name(s.kind), kKindWidth) + F(s.depth, 6, 1) + F(minutes, 7, 1) + F(s.runtime, 7, 1) + X(2) +
-         pad((s.setpoint ? "CC " : "") + s.gas.name(), kGasWidth) + F(s.po2, 6, 2) + F(s.end, 6, 1) + F(s.ceiling, 6, 1) + F(s.density, 6, 1);
+std::string segment_line(const Segment& s, double minutes, const PlanUnits& u) {
+  return X(1) + pad(plan::kind_name(s.kind), kKindWidth) + F(u.depth_of(s.depth), 6, 1) + F(minutes, 7, 1) + F(s.runtime, 7, 1) +
+         X(2) + pad((s.setpoint ? "CC " : "") + s.gas.name(), kGasWidth) + F(s.po2, 6, 2) + F(u.depth_of(s.end), 6, 1) +
+         F(u.depth_of(s.ceiling), 6, 1) + F(s.density, 6, 1);
 }
 
-std::string heading_line() {
-  return X(1) + pad("segment", kKindWidth) + A("m", 6) + A("min", 7) + A("run", 7) + X(2) + pad("gas", kGasWidth) + A("pO2", 6) +
-         A("END", 6) + A("ceil", 6) + A("g/L", 6);
+std::string heading_line(const PlanUnits& u) {
+  return X(1) + pad("segment", kKindWidth) + A(u.depth, 6) + A("min", 7) + A("run", 7) + X(2) + pad("gas", kGasWidth) +
+         A("pO2", 6) + A("END", 6) + A("ceil", 6) + A("g/L", 6);
 }
+
+// Digits of a cylinder pressure in the table: 232 bar, 3000 psi.
+int pressure_width(const PlanUnits& u) { return u.system == UnitSystem::Metric ? 4 : 5; }
 
 // Whole minutes a diver writes for a stop of `m` minutes: a part of a minute
 // counts as a minute, so that no stop reads as 0.
@@ -178,34 +182,40 @@ std::vector<std::optional<double>> slate_minutes(const DivePlan& dive) {
   return shown;
 }
 
-std::vector<std::string> plan_table_lines(const DivePlan& dive, bool transitions) {
-  std::vector<std::string> lines{heading_line()};
+std::vector<std::string> plan_table_lines(const DivePlan& dive, bool transitions, UnitSystem units) {
+  const PlanUnits u = PlanUnits::of(units);
+  std::vector<std::string> lines{heading_line(u)};
   const std::vector<std::optional<double>> shown = slate_minutes(dive);
   for (std::size_t i = 0; i < dive.segments.size(); ++i) {
     const Segment& s = dive.segments[i];
-    if (transitions) lines.push_back(segment_line(s, s.duration));
-    else if (shown[i]) lines.push_back(segment_line(s, *shown[i]));
+    if (transitions) lines.push_back(segment_line(s, s.duration, u));
+    else if (shown[i]) lines.push_back(segment_line(s, *shown[i], u));
   }
   const plan::Totals& t = dive.totals;
   lines.push_back(" run time" + F(t.runtime, 7, 1) + " min   TTS" + F(t.tts, 6, 1) + " min   CNS" + F(t.cns, 6, 1) + " %   OTU" +
                   F(t.otu, 6, 1));
-  for (const plan::GasUse& g : t.gas) lines.push_back(" gas " + pad(g.mix.name(), kGasWidth) + I(std::lround(g.litres), 7) + " L");
+  for (const plan::GasUse& g : t.gas)
+    lines.push_back(" gas " + pad(g.mix.name(), kGasWidth) + I(std::lround(u.gas_of(g.litres)), 7) + " " + u.gas);
+  const int pw = pressure_width(u);
+  const std::string p = std::string(" ") + u.pressure;
   for (const plan::CylinderState& c : t.cylinders)
-    lines.push_back(" cylinder " + pad(c.cylinder.mix.name(), kGasWidth) + F(c.cylinder.litres, 5, 1) + " L at" + I(std::lround(c.cylinder.bar), 4) +
-                    " bar:" + I(std::lround(c.pressure_left), 5) + " bar left, reserve" + I(std::lround(c.reserve), 4) + " bar");
+    lines.push_back(" cylinder " + pad(c.cylinder.mix.name(), kGasWidth) +
+                    F(cylinder_size_of(u, c.cylinder.litres, c.cylinder.bar), 5, 1) + " " + cylinder_size_unit(u) + " at" +
+                    I(std::lround(u.pressure_of(c.cylinder.bar)), pw) + p + ":" + I(std::lround(u.pressure_of(c.pressure_left)), 5) +
+                    p + " left, reserve" + I(std::lround(u.pressure_of(c.reserve)), pw) + p);
   for (const plan::Warning& w : dive.warnings) lines.push_back(" warning: " + w.text);
   if (dive.bailout) {
     // The open-circuit ascent from the worst point, then both plans in a line each.
     const plan::BailoutPlan& b = *dive.bailout;
     lines.push_back(" bailout: the loop fails at run time" + F(b.from_runtime, 6, 1) + " min at" + F(b.from_depth, 6, 1) +
                     " m (the worst point); open circuit from there:");
-    for (std::string& l : plan_table_lines(bailout_dive(b), transitions)) lines.push_back(std::move(l));
+    for (std::string& l : plan_table_lines(bailout_dive(b), transitions, units)) lines.push_back(std::move(l));
     for (std::string& l : comparison_lines(dive)) lines.push_back(std::move(l));
   }
   return lines;
 }
 
-std::vector<std::string> plan_table_lines(const PlanResult& result, bool transitions) {
+std::vector<std::string> plan_table_lines(const PlanResult& result, bool transitions, UnitSystem units) {
   std::vector<std::string> lines;
   if (!result.ok()) return {" no plan: " + result.status.text};
   for (std::size_t n = 0; n < result.dives.size(); ++n) {
@@ -214,24 +224,28 @@ std::vector<std::string> plan_table_lines(const PlanResult& result, bool transit
       if (n > 0) head += "   after a surface interval of" + F(result.dives[n].surface_before, 6, 0) + " min";
       lines.push_back(head);
     }
-    for (std::string& l : plan_table_lines(result.dives[n], transitions)) lines.push_back(std::move(l));
+    for (std::string& l : plan_table_lines(result.dives[n], transitions, units)) lines.push_back(std::move(l));
   }
   return lines;
 }
 
 std::string plan_csv(const PlanResult& result, const PlanSource& source) {
   // How the plan was made, as comment lines before the header line.
+  const PlanUnits u = PlanUnits::of(source.units);
   std::string out;
   for (const std::string& l : plan_header_lines(result, source)) out += "#" + l + "\n";
   // A rebreather plan adds the setpoint of each row as a last column.
   const bool ccr = result.settings.ccr.has_value();
-  out += "dive,kind,depth_m,duration_min,runtime_min,gas,po2,end_m,ceiling_m,density_g_l,surface_interval_min";
+  const std::string d = u.depth;
+  out += "dive,kind,depth_" + d + ",duration_min,runtime_min,gas,po2,end_" + d + ",ceiling_" + d +
+         ",density_g_l,surface_interval_min";
   out += ccr ? ",setpoint\n" : "\n";
   for (std::size_t n = 0; n < result.dives.size(); ++n)
     for (const Segment& s : result.dives[n].segments) {
-      out += std::to_string(n + 1) + "," + plan::kind_name(s.kind) + "," + num(s.depth, "") + "," + num(s.duration, "") + "," +
-             num(s.runtime, "") + "," + csv_field(s.gas.name()) + "," + num(s.po2, "") + "," + num(s.end, "") + "," +
-             num(s.ceiling, "") + "," + num(s.density, "") + "," + num(result.dives[n].surface_before, "");
+      out += std::to_string(n + 1) + "," + plan::kind_name(s.kind) + "," + num(u.depth_of(s.depth), "") + "," +
+             num(s.duration, "") + "," + num(s.runtime, "") + "," + csv_field(s.gas.name()) + "," + num(s.po2, "") + "," +
+             num(u.depth_of(s.end), "") + "," + num(u.depth_of(s.ceiling), "") + "," + num(s.density, "") + "," +
+             num(result.dives[n].surface_before, "");
       if (ccr) out += "," + (s.setpoint ? num(*s.setpoint, "") : std::string());
       out += "\n";
     }
@@ -241,10 +255,14 @@ std::string plan_csv(const PlanResult& result, const PlanSource& source) {
     const plan::Totals& t = result.dives[n].totals;
     out += dive + "run time " + num(t.runtime, "-") + " min, TTS " + num(t.tts, "-") + " min, CNS " + num(t.cns, "-") + " %, OTU " +
            num(t.otu, "-") + "\n";
-    for (const plan::GasUse& g : t.gas) out += dive + "gas " + g.mix.name() + " " + num(std::round(g.litres), "-") + " L\n";
+    for (const plan::GasUse& g : t.gas)
+      out += dive + "gas " + g.mix.name() + " " + num(std::round(u.gas_of(g.litres)), "-") + " " + u.gas + "\n";
+    const std::string p = std::string(" ") + u.pressure;
     for (const plan::CylinderState& c : t.cylinders)
-      out += dive + "cylinder " + c.cylinder.mix.name() + " " + num(c.cylinder.litres, "-") + " L at " + num(c.cylinder.bar, "-") +
-             " bar: " + num(std::round(c.pressure_left), "-") + " bar left, reserve " + num(std::round(c.reserve), "-") + " bar\n";
+      out += dive + "cylinder " + c.cylinder.mix.name() + " " + num(cylinder_size_of(u, c.cylinder.litres, c.cylinder.bar), "-") +
+             " " + cylinder_size_unit(u) + " at " + num(u.pressure_of(c.cylinder.bar), "-") + p + ": " +
+             num(std::round(u.pressure_of(c.pressure_left)), "-") + p + " left, reserve " +
+             num(std::round(u.pressure_of(c.reserve)), "-") + p + "\n";
     for (const plan::Warning& w : result.dives[n].warnings) out += dive + "warning: " + w.text + "\n";
     if (const auto& b = result.dives[n].bailout) {
       out += dive + "bailout from run time " + num(b->from_runtime, "-") + " min at " + num(b->from_depth, "-") + " m: run time " +

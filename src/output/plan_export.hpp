@@ -18,24 +18,29 @@ namespace kelp {
 // next is not a line of its own but part of the next stop's minutes, so that
 // a stop's minutes and run time are whole (a part of a minute shows as a
 // whole one, never as 0). With `transitions` every segment has its line with
-// its own duration, as in the CSV and JSON.
-std::vector<std::string> plan_table_lines(const plan::DivePlan& dive, bool transitions = false);
+// its own duration, as in the CSV and JSON. Depths, END and ceiling in
+// metres or feet, gas in litres or cubic feet, cylinders in bar or psi.
+std::vector<std::string> plan_table_lines(const plan::DivePlan& dive, bool transitions = false,
+                                          UnitSystem units = UnitSystem::Metric);
 // The minutes the table shows for each segment of the dive without
 // `transitions`: a stop's whole minutes, a move's or a level's own time, and
 // nothing for a move between stops (it is in the next stop's minutes).
 std::vector<std::optional<double>> slate_minutes(const plan::DivePlan& dive);
 // All dives, with a "Dive n" line and the surface interval between them.
-std::vector<std::string> plan_table_lines(const plan::PlanResult& result, bool transitions = false);
+std::vector<std::string> plan_table_lines(const plan::PlanResult& result, bool transitions = false,
+                                          UnitSystem units = UnitSystem::Metric);
 
 // CSV: the header lines of the plan as comments ("# ..."), one header line
 // and one row per segment of every dive (the fields of the JSON segments plus
 // the dive number and its surface interval), then the totals and warnings of
-// each dive as comments. Lines end with "\n".
+// each dive as comments. Lines end with "\n". Depths in the source's units,
+// named in the column names (depth_m or depth_ft).
 std::string plan_csv(const plan::PlanResult& result, const PlanSource& source = {});
 
 // JSON: {"schema": 2, "settings": {...}, "dives": [{"surface_interval_min",
 // "segments": [...], "totals": {...}, "warnings": [{"code", "text", ...}]}]},
-// written with nlohmann-json, two spaces per level.
+// written with nlohmann-json, two spaces per level; metric whatever the units
+// shown (the settings name them).
 std::string plan_json(const plan::PlanResult& result, const PlanSource& source = {});
 
 }  // namespace kelp

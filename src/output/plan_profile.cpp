@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "base/fixed_format.hpp"
 #include "output/plan_export.hpp"
+#include "output/plan_settings.hpp"
 
 namespace kelp {
 
@@ -40,7 +40,10 @@ constexpr std::size_t kTextColumns = kPlotWidth / kCellWidth;
 // axis: left for the depth labels, right for the last labels, above the
 // surface for the text rows, below the deepest point.
 constexpr double kLeftMargin = 0.10, kRightMargin = 0.12;
-constexpr double kTopRoom = 0.40, kBottomRoom = 0.08;
+constexpr double kTopRoom = 0.55, kBottomRoom = 0.08;
+// Rows of header text under the title (lines that fit side by side share a
+// row): with the title and the legend they end above the time labels.
+constexpr std::size_t kMaxHeaderRows = 6;
 // Half the height of a stop bar and of a switch mark, as a fraction of the
 // depth axis.
 constexpr double kStopHalfHeight = 0.006;
@@ -52,19 +55,6 @@ std::string minutes(double v) {
   if (std::fabs(v - std::round(v)) < 0.05) return whole(v);
   const std::string f = F(v, 8, 1);
   return f.substr(f.find_first_not_of(' '));
-}
-
-// A number as short as it reads: at most `decimals` decimals, trailing zeros
-// dropped (30, 1.013, 0.55).
-std::string short_number(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string t = buf;
-  if (t.find('.') != std::string::npos) {
-    while (t.back() == '0') t.pop_back();
-    if (t.back() == '.') t.pop_back();
-  }
-  return t == "-0" ? "0" : t;
 }
 
 // A line of window text cut to the width of the picture.
@@ -83,63 +73,17 @@ void polyline(Graphics& g, const std::vector<PlanProfile::Point>& pts) {
 
 }  // namespace
 
-std::string plan_model_text(const plan::PlanSettings& s) {
-  constexpr double kPercent = 100.0;
-  if (s.model == plan::Model::Vpmb) {
-    if (s.vpm_radii)
-      return "VPM-B, critical radii N2 " + short_number(s.vpm_radii->n2, 3) + " / He " + short_number(s.vpm_radii->he, 3) +
-             " micron";
-    return "VPM-B, conservatism +" + std::to_string(s.conservatism);
-  }
-  return "Buehlmann ZH-L16, GF " + short_number(s.gf_lo * kPercent, 0) + "/" + short_number(s.gf_hi * kPercent, 0);
-}
-
-std::string plan_ascent_text(const plan::PlanSettings& s) {
-  std::string t = "ascent " + short_number(s.ascent_rate, 1) + " m/min";
-  if (s.ascent_rate_shallow) t += " (" + short_number(*s.ascent_rate_shallow, 1) + " over the last 6 m)";
-  return t + ", stops every " + short_number(s.stop_step, 1) + " m, last stop " + short_number(s.last_stop, 1) + " m";
-}
-
-std::string plan_gases_text(const plan::PlanSettings& s, const std::vector<plan::Gas>& gases) {
-  std::string t = "gases:";
-  bool first = true;
-  for (const plan::Gas& g : gases) {
-    t += first ? " " : ", ";
-    first = false;
-    const std::string depth = short_number(dive::switch_depth_of(g, s.stop_step), 1);
-    switch (g.role) {
-      case plan::GasRole::Bottom:
-        t += g.mix.name() + " (bottom)";
-        break;
-      case plan::GasRole::Travel:
-        t += g.mix.name() + " (travel to " + depth + " m)";
-        break;
-      case plan::GasRole::Deco:
-        t += g.mix.name() + " from " + depth + " m";
-        break;
-      case plan::GasRole::Diluent:
-        t += g.mix.name() + " (diluent)";
-        break;
-      case plan::GasRole::Bailout:
-        t += g.mix.name() + " (bailout from " + depth + " m)";
-        break;
-    }
-  }
-  return t;
-}
-
-std::vector<std::string> plan_picture_header(const plan::PlanResult& result, const std::string& program) {
-  std::string world = " water " + short_number(result.water_density, 1) + " kg/m3, air pressure " +
-                      short_number(result.air_pressure, 3) + " bar";
-  if (!program.empty()) world += "   " + program;
-  return {fitted(" " + plan_model_text(result.settings) + "   " + plan_ascent_text(result.settings)),
-          fitted(" " + plan_gases_text(result.settings, result.gases)), fitted(world)};
+std::vector<std::string> plan_picture_header(const plan::PlanResult& result, const PlanPictureSource& source) {
+  return plan_header_rows(result, {source.program, source.tissues, {}, source.units}, kTextColumns, kMaxHeaderRows);
 }
 
 PlanProfile plan_profile(const plan::PlanResult& result, const PlanPictureSource& source) {
   PlanProfile p;
+  // Depths as the plan is shown: metres or feet.
+  const PlanUnits u = PlanUnits::of(source.units);
+  p.depth_unit = u.depth;
   double offset = 0;
-  double deepest = source.deepest_so_far;
+  double deepest = u.depth_of(source.deepest_so_far);
   for (std::size_t d = 0; d < result.dives.size(); ++d) {
     const plan::DivePlan& dive = result.dives[d];
     offset += dive.surface_before;
@@ -148,28 +92,29 @@ PlanProfile plan_profile(const plan::PlanResult& result, const PlanPictureSource
       const plan::Segment& first = dive.segments.front();
       start = first.runtime - first.duration;
     }
-    p.path.push_back({offset + start, dive.start_depth});
+    p.path.push_back({offset + start, u.depth_of(dive.start_depth)});
     deepest = std::max(deepest, p.path.back().depth);
     const std::vector<std::optional<double>> slate = slate_minutes(dive);
     for (std::size_t i = 0; i < dive.segments.size(); ++i) {
       const plan::Segment& s = dive.segments[i];
       const double t = offset + s.runtime;
-      p.path.push_back({t, s.depth});
-      p.ceiling.push_back({t, std::max(0.0, s.ceiling)});
-      deepest = std::max(deepest, s.depth);
-      if (s.kind == plan::SegmentKind::Stop) p.stops.push_back({t - s.duration, t, s.depth, slate[i].value_or(s.duration)});
-      if (s.kind == plan::SegmentKind::Switch) p.switches.push_back({t, s.depth, s.gas.name()});
+      const double depth = u.depth_of(s.depth);
+      p.path.push_back({t, depth});
+      p.ceiling.push_back({t, std::max(0.0, u.depth_of(s.ceiling))});
+      deepest = std::max(deepest, depth);
+      if (s.kind == plan::SegmentKind::Stop) p.stops.push_back({t - s.duration, t, depth, slate[i].value_or(s.duration)});
+      if (s.kind == plan::SegmentKind::Switch) p.switches.push_back({t, depth, s.gas.name()});
     }
     if (dive.bailout) {
-      p.bailout.push_back({offset + dive.bailout->from_runtime, dive.bailout->from_depth});
+      p.bailout.push_back({offset + dive.bailout->from_runtime, u.depth_of(dive.bailout->from_depth)});
       for (const plan::Segment& s : dive.bailout->segments) {
-        p.bailout.push_back({offset + s.runtime, s.depth});
-        p.bailout_ceiling.push_back({offset + s.runtime, std::max(0.0, s.ceiling)});
+        p.bailout.push_back({offset + s.runtime, u.depth_of(s.depth)});
+        p.bailout_ceiling.push_back({offset + s.runtime, std::max(0.0, u.depth_of(s.ceiling))});
       }
     }
     offset += dive.totals.runtime;
   }
-  p.title = " KELP dive plan:  max. depth " + F(deepest, 5, 1) + " m   ";
+  p.title = " KELP dive plan:  max. depth " + F(deepest, 5, 1) + " " + u.depth + "   ";
   // Each dive's own run time and TTS; the surface intervals are on the axis.
   if (result.dives.size() == 1) {
     const plan::Totals& t = result.dives.front().totals;
@@ -182,7 +127,7 @@ PlanProfile plan_profile(const plan::PlanResult& result, const PlanPictureSource
     }
   }
   p.title = fitted(p.title);
-  p.header = plan_picture_header(result, source.program);
+  p.header = plan_picture_header(result, source);
   return p;
 }
 
@@ -225,7 +170,7 @@ void draw_plan_profile(Graphics& g, const PlanProfile& p) {
   const struct {
     int column, colour;
     const char* text;
-  } legend[] = {{2, kPathColour, "depth [m]"},
+  } legend[] = {{2, kPathColour, p.depth_unit == "m" ? "depth [m]" : "depth [ft]"},
                 {14, kCeilingColour, "ceiling"},
                 {24, kStopColour, "stops: depth/min"},
                 {43, kSwitchColour, "gas switches"},

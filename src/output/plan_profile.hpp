@@ -13,11 +13,12 @@
 
 #include "output/graphics.hpp"
 #include "output/plot_modules.hpp"
+#include "output/plan_units.hpp"
 #include "plan/plan.hpp"
 
 namespace kelp {
 
-// What the picture shows, in run time (min) and depth (m), both from 0.
+// What the picture shows, in run time (min) and depth (m or ft), both from 0.
 struct PlanProfile {
   struct Point {
     double runtime, depth;
@@ -32,8 +33,9 @@ struct PlanProfile {
     std::string gas;
   };
   std::string title;
-  // How the plan was made (model, factors, gases, water, air, program), one
-  // line each, shown under the title.
+  std::string depth_unit = "m";  // the unit of every depth below: "m" or "ft"
+  // How the plan was made (program, model, factors, gases, rates, stops,
+  // water, air, tissues, SAC), as rows under the title.
   std::vector<std::string> header;
   std::vector<Point> path;     // the diver's depth, from the surface at 0
   std::vector<Point> ceiling;  // deepest ceiling at the end of each segment
@@ -49,9 +51,13 @@ struct PlanProfile {
 // ("kelp 3.11.0-af0fef9", empty: not named) and, for a plan that continues
 // the live dive, the deepest depth of the dive so far (m), which the title
 // names when it is deeper than the plan goes.
+// The compartments the plan started from and the units it is shown in are
+// named in the header as in the table's.
 struct PlanPictureSource {
   std::string program;
-  double deepest_so_far = 0;
+  double deepest_so_far = 0;  // m
+  std::string tissues = {};
+  UnitSystem units = UnitSystem::Metric;
 };
 
 // The picture of a plan. Dives of a series follow each other on one time
@@ -60,17 +66,9 @@ struct PlanPictureSource {
 // The title names the deepest depth and each dive's run time and TTS.
 PlanProfile plan_profile(const plan::PlanResult& result, const PlanPictureSource& source = {});
 
-// How a plan is made, as short text for a line: "Buehlmann ZH-L16, GF 30/85"
-// or "VPM-B, conservatism +2"; "ascent 9 m/min, stops every 3 m, last stop
-// 3 m"; "gases: 18/45 (bottom), EAN50 from 21 m, O2 from 6 m".
-std::string plan_model_text(const plan::PlanSettings& s);
-std::string plan_ascent_text(const plan::PlanSettings& s);
-std::string plan_gases_text(const plan::PlanSettings& s, const std::vector<plan::Gas>& gases);
-
-// The lines of the picture's header: the model with its gradient factors or
-// conservatism, the gases with their switch depths, the ascent rate and the
-// last stop, the water and the air pressure, and the program.
-std::vector<std::string> plan_picture_header(const plan::PlanResult& result, const std::string& program);
+// The picture's header: the plan's header lines (plan_header_lines), those
+// that fit side by side sharing a row of the picture's width.
+std::vector<std::string> plan_picture_header(const plan::PlanResult& result, const PlanPictureSource& source);
 
 // Draws from entering graphics mode to the last stroke; the caller shows or
 // saves the picture and leaves graphics mode.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "output/text_fields.hpp"
 #include "replay/replay.hpp"
@@ -34,6 +35,20 @@ std::string text(double v, int decimals = 2) { return short_number(v, decimals, 
 
 vpmb::Radii radii_of(const plan::PlanSettings& s) {
   return s.vpm_radii ? *s.vpm_radii : vpmb::conservatism_radii(s.conservatism);
+}
+
+// The facts each line is made of, written once for the header and the
+// session's short lines: "Buehlmann ZH-L16, GF 30/85", "critical radii N2
+// 0.55 / He 0.45 micron", "from 21 m" (deco) or "to 30 m" (travel).
+std::string gf_text(const plan::PlanSettings& s, int decimals) {
+  return "Buehlmann ZH-L16, GF " + text(s.gf_lo * kPercent, decimals) + "/" + text(s.gf_hi * kPercent, decimals);
+}
+std::string radii_text(const vpmb::Radii& radii) {
+  return "critical radii N2 " + text(radii.n2, 3) + " / He " + text(radii.he, 3) + " micron";
+}
+std::string switch_text(const plan::Gas& g, const plan::PlanSettings& s, const PlanUnits& u) {
+  const std::string where = text(u.depth_of(dive::switch_depth_of(g, s.stop_step)), 1) + " " + u.depth;
+  return g.role == plan::GasRole::Travel ? "to " + where : "from " + where;
 }
 
 }  // namespace
@@ -87,35 +102,38 @@ PlanJson rebreather_json(const plan::PlanSettings& s) {
 
 std::vector<std::string> plan_header_lines(const plan::PlanResult& r, const PlanSource& source) {
   const plan::PlanSettings& s = r.settings;
+  const PlanUnits u = PlanUnits::of(source.units);
+  // A depth or a rate in the units shown: "21 m", "70 ft", "9 m/min".
+  auto depth = [&u](double metres, int decimals) { return text(u.depth_of(metres), decimals) + " " + u.depth; };
+  auto rate = [&u](double m_min) { return text(u.depth_of(m_min)) + " " + u.rate; };
+  auto sac = [&u](double l_min) { return text(u.gas_of(l_min)) + " " + u.gas + "/min"; };
   std::vector<std::string> lines;
   lines.push_back(" plan by " + (source.program.empty() ? std::string("kelp") : source.program));
   if (s.model == plan::Model::Vpmb) {
     const vpmb::Radii radii = radii_of(s);
-    lines.push_back(" model: VPM-B, conservatism +" + std::to_string(s.conservatism) + ", critical radii N2 " + text(radii.n2, 3) +
-                    " / He " + text(radii.he, 3) + " micron" + (s.vpm_radii ? " (given)" : ""));
+    lines.push_back(" model: VPM-B, conservatism +" + std::to_string(s.conservatism) + ", " + radii_text(radii) +
+                    (s.vpm_radii ? " (given)" : ""));
   } else {
-    lines.push_back(" model: Buehlmann ZH-L16, GF " + text(s.gf_lo * kPercent, 1) + "/" + text(s.gf_hi * kPercent, 1));
+    lines.push_back(" model: " + gf_text(s, 1));
   }
   std::string gases = " gases:";
   for (std::size_t i = 0; i < r.gases.size(); ++i) {
     const plan::Gas& g = r.gases[i];
     gases += std::string(i == 0 ? " " : ", ") + g.mix.name() + " " + dive::role_name(g.role);
-    if (g.role == plan::GasRole::Travel) gases += " to " + text(dive::switch_depth_of(g, s.stop_step), 1) + " m";
-    if (g.role == plan::GasRole::Deco || g.role == plan::GasRole::Bailout)
-      gases += " from " + text(dive::switch_depth_of(g, s.stop_step), 1) + " m";
+    if (g.role != plan::GasRole::Bottom && g.role != plan::GasRole::Diluent) gases += " " + switch_text(g, s, u);
   }
   lines.push_back(gases);
   for (std::string& l : rebreather_lines(s)) lines.push_back(std::move(l));
-  std::string rates = " rates: descent " + (s.descent_rate > 0 ? text(s.descent_rate) + " m/min" : std::string("at once")) +
-                      ", ascent " + text(s.ascent_rate) + " m/min";
+  std::string rates = " rates: descent " + (s.descent_rate > 0 ? rate(s.descent_rate) : std::string("at once")) + ", ascent " +
+                      rate(s.ascent_rate);
   if (s.ascent_rate_shallow)
-    rates += " (" + text(*s.ascent_rate_shallow) + " m/min over the last " + text(dive::kShallowZone, 0) + " m)";
+    rates += " (" + rate(*s.ascent_rate_shallow) + " over the last " + depth(dive::kShallowZone, u.system == UnitSystem::Metric ? 0 : 1) + ")";
   lines.push_back(rates);
-  lines.push_back(" stops: every " + text(s.stop_step) + " m, last stop " + text(s.last_stop) + " m");
+  lines.push_back(" stops: every " + depth(s.stop_step, 2) + ", last stop " + depth(s.last_stop, 2));
   const std::string wname = water_name(r.water_density);
   lines.push_back(" water: " + (wname.empty() ? std::string() : wname + " ") + text(r.water_density, 3) + " kg/m3, air pressure " +
                   text(r.air_pressure, 5) + " bar" + (source.tissues.empty() ? "" : ", tissues " + source.tissues));
-  lines.push_back(" SAC: bottom " + text(s.sac) + " L/min, deco " + text(s.deco_sac) + " L/min");
+  lines.push_back(" SAC: bottom " + sac(s.sac) + ", deco " + sac(s.deco_sac));
   if (r.dives.size() > 1) {
     std::string si = " surface intervals:";
     for (std::size_t n = 1; n < r.dives.size(); ++n)
@@ -123,6 +141,48 @@ std::vector<std::string> plan_header_lines(const plan::PlanResult& r, const Plan
     lines.push_back(si);
   }
   return lines;
+}
+
+std::string plan_model_text(const plan::PlanSettings& s) {
+  if (s.model == plan::Model::Vpmb) {
+    if (s.vpm_radii) return "VPM-B, " + radii_text(*s.vpm_radii);
+    return "VPM-B, conservatism +" + std::to_string(s.conservatism);
+  }
+  return gf_text(s, 0);
+}
+
+std::string plan_ascent_text(const plan::PlanSettings& s) {
+  std::string t = "ascent " + text(s.ascent_rate, 1) + " m/min";
+  if (s.ascent_rate_shallow) t += " (" + text(*s.ascent_rate_shallow, 1) + " over the last 6 m)";
+  return t + ", stops every " + text(s.stop_step, 1) + " m, last stop " + text(s.last_stop, 1) + " m";
+}
+
+std::string plan_gases_text(const plan::PlanSettings& s, const std::vector<plan::Gas>& gases) {
+  const PlanUnits metric;
+  std::string t = "gases:";
+  for (std::size_t i = 0; i < gases.size(); ++i) {
+    const plan::Gas& g = gases[i];
+    t += std::string(i == 0 ? " " : ", ") + g.mix.name();
+    if (g.role == plan::GasRole::Bottom) t += " (bottom)";
+    else if (g.role == plan::GasRole::Diluent) t += " (diluent)";
+    else if (g.role == plan::GasRole::Bailout) t += " (bailout " + switch_text(g, s, metric) + ")";
+    else if (g.role == plan::GasRole::Travel) t += " (travel " + switch_text(g, s, metric) + ")";
+    else t += " " + switch_text(g, s, metric);
+  }
+  return t;
+}
+
+std::vector<std::string> plan_header_rows(const plan::PlanResult& r, const PlanSource& source, std::size_t width,
+                                          std::size_t max_rows) {
+  // Lines side by side three blanks apart (each line begins with one).
+  constexpr const char* kBetween = "  ";
+  std::vector<std::string> rows;
+  for (const std::string& l : plan_header_lines(r, source)) {
+    if (!rows.empty() && rows.back().size() + 2 + l.size() <= width) rows.back() += kBetween + l;
+    else if (rows.size() < max_rows) rows.push_back(l.substr(0, width));
+    else break;
+  }
+  return rows;
 }
 
 PlanJson plan_settings_json(const plan::PlanResult& r, const PlanSource& source) {
@@ -149,12 +209,19 @@ PlanJson plan_settings_json(const plan::PlanResult& r, const PlanSource& source)
     PlanJson d = {{"surface_interval_min", exact(r.dives[n].surface_before)}};
     if (n < source.dives.size()) {
       PlanJson levels = PlanJson::array();
-      for (const plan::Level& l : source.dives[n].levels) levels.push_back({{"depth_m", exact(l.depth)}, {"runtime_min", exact(l.runtime)}});
+      for (const plan::Level& l : source.dives[n].levels) {
+        PlanJson level = {{"depth_m", exact(l.depth)}, {"runtime_min", exact(l.runtime)}};
+        if (l.gas)
+          level["gas"] = {{"mix", l.gas->name()}, {"o2_percent", exact(percent(l.gas->fo2))}, {"he_percent", exact(percent(l.gas->fhe))}};
+        levels.push_back(std::move(level));
+      }
       d["levels"] = std::move(levels);
     }
     dives.push_back(std::move(d));
   }
-  PlanJson j = {{"program", source.program}, {"model", s.model == plan::Model::Vpmb ? "vpmb" : "buehlmann"}};
+  PlanJson j = {{"program", source.program},
+                {"units", PlanUnits::of(source.units).name},
+                {"model", s.model == plan::Model::Vpmb ? "vpmb" : "buehlmann"}};
   if (s.model == plan::Model::Vpmb) {
     const vpmb::Radii radii = radii_of(s);
     j["conservatism"] = s.conservatism;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "output/plan_units.hpp"
 #include "plan/plan.hpp"
 
 namespace kelp {
@@ -24,6 +25,9 @@ struct PlanSource {
   std::string tissues;
   // The levels as given; empty for a plan that continues the live dive.
   std::vector<plan::DiveLevels> dives;
+  // The units the header, the table and the CSV show (the JSON stays metric
+  // and records them in its settings).
+  UnitSystem units = UnitSystem::Metric;
 };
 
 // The JSON files keep the order of the fields as documented.
@@ -40,8 +44,24 @@ std::string water_name(double density);
 // intervals.
 std::vector<std::string> plan_header_lines(const plan::PlanResult& result, const PlanSource& source = {});
 
-// The `settings` object of the JSON file: every number as the plan used it,
-// whole numbers as integers.
+// How a plan is made, in the session's short lines before PLAN's table and
+// above CMP's rows (metric): "Buehlmann ZH-L16, GF 30/85" or "VPM-B,
+// conservatism +2"; "ascent 9 m/min, stops every 3 m, last stop 3 m";
+// "gases: 18/45 (bottom), EAN50 from 21 m, O2 from 6 m". The facts are
+// written by the same pieces as the header lines.
+std::string plan_model_text(const plan::PlanSettings& s);
+std::string plan_ascent_text(const plan::PlanSettings& s);
+std::string plan_gases_text(const plan::PlanSettings& s, const std::vector<plan::Gas>& gases);
+
+// The header lines as the picture shows them: the same lines, those that fit
+// side by side joined on one row of at most `width` characters, at most
+// `max_rows` rows (a longer line cut at the width).
+std::vector<std::string> plan_header_rows(const plan::PlanResult& result, const PlanSource& source, std::size_t width,
+                                          std::size_t max_rows);
+
+// The `settings` object of the JSON file: every number as the plan used it
+// (metric, whatever the units shown), whole numbers as integers; "units"
+// says what the plan was shown in, and a level's own gas is under "gas".
 PlanJson plan_settings_json(const plan::PlanResult& result, const PlanSource& source);
 
 }  // namespace kelp

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "base/compartments.hpp"
 #include "base/stop.hpp"
@@ -110,13 +112,24 @@ class Buehlmann final : public AscentRule {
 
 // VPM-B: the bubble model walked beside the plan, and its schedule replayed
 // as the plan's ascents, switches and stops (each stop ends on the model's
-// run time). The ceil column shows the Buehlmann ceiling at GF low.
+// run time). The ceil column is the model's own ceiling of its tensions
+// under the gradients in force: on an ascent those of its schedule toward
+// the depth the diver is cleared to (the stop the move ends at; from a stop,
+// the next stop up), elsewhere those of the schedule that would start from
+// the row's end.
 class Vpmb final : public AscentRule {
  public:
   Vpmb(const ProfileState& env, const PlanInput& in, const ProfileState* live)
-      : s_(in.settings), side_(env, in.settings, live, in.vpm_record) {}
+      : side_(env, in.settings, live, in.vpm_record) {
+    for (const Gas& g : in.gases)
+      if (g.role != GasRole::Bottom) gases_.push_back({g.mix, dive::switch_depth_of(g, in.settings.stop_step)});
+  }
 
-  double ceiling(const ProfileState& w, double /*d*/) const override { return gf_ceiling(w, s_.gf_lo); }
+  double ceiling(const ProfileState& w, double d) const override {
+    if (ascent_) return std::max(0.0, side_.ceiling(*ascent_, toward_));
+    const vpmb::Schedule here = side_.ascent_from_here(d, w.DIVETIME, dive::best_gas(gases_, d, mix_of(w)), gases_);
+    return std::max(0.0, side_.ceiling(here, d));
+  }
   void moved(double from, double to, double speed, const dive::Mix& m) override { side_.move(from, to, speed, m); }
   void jumped(double from, double to) override { side_.jump(from, to); }
   void stayed(double depth, double minutes, const dive::Mix& m) override { side_.stay(depth, minutes, m); }
@@ -127,9 +140,12 @@ class Vpmb final : public AscentRule {
     const vpmb::Schedule sc = side_.ascent(w.depth(), w.runtime(), w.gas(), w.ascent_gases());
     if (!sc.status.ok()) return Status::error(sc.status.code, "VPM-B: " + sc.status.text);
     if (sc.above_first_stop) w.above_first_stop(sc.model_first_stop, sc.first_stop);
-    for (const dive::Segment& r : sc.rows) {
+    ascent_ = sc;
+    for (std::size_t i = 0; i < sc.rows.size(); ++i) {
+      const dive::Segment& r = sc.rows[i];
       const bool reached = r.depth <= target + dive::kDepthTolerance;
       if (r.kind == SegmentKind::Ascent) {
+        toward_ = r.depth;
         const double to = std::max(r.depth, target);
         if (to < w.depth()) w.ascend_to(to);
         if (reached) break;
@@ -137,18 +153,27 @@ class Vpmb final : public AscentRule {
       }
       if (reached) break;  // the level itself holds the diver there
       const double arrival = w.runtime();
+      // The move here and a switch on arrival are rows under the gradients
+      // that let the diver come up; the stop is held under those toward the
+      // next stop.
       if (!dive::same_mix(r.gas, w.gas())) w.switch_to(r.gas, r.depth);
+      w.end_ascent_row();
+      toward_ = i + 1 < sc.rows.size() ? sc.rows[i + 1].depth : 0.0;
       if (r.runtime > w.runtime()) w.hold(r.runtime - w.runtime());
       w.advance_to(r.runtime);
       w.stop_since(arrival);
     }
     if (w.depth() > target) w.ascend_to(target);
+    w.end_ascent_row();  // closed while the ascent's gradients are in force
+    ascent_.reset();
     return {};
   }
 
  private:
-  const PlanSettings& s_;
   VpmbSide side_;
+  std::vector<dive::GasAt> gases_;  // travel and deco gases with their switch depths
+  std::optional<vpmb::Schedule> ascent_;  // the schedule of the ascent being made
+  double toward_ = 0;                     // m, the depth the diver is cleared to rise to
 };
 
 }  // namespace

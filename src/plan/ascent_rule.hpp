@@ -20,8 +20,8 @@ class AscentRule {
  public:
   virtual ~AscentRule() = default;
 
-  // The deepest ceiling of the compartments in `w` at depth d, m (never
-  // negative): the ceil column.
+  // The ceiling of the rule's model at the end of a row, the diver at depth
+  // d with the compartments of `w`, m (never negative): the ceil column.
   virtual double ceiling(const ProfileState& w, double d) const = 0;
 
   // The walk so far, for a model that keeps its own compartments.

@@ -39,11 +39,11 @@ VpmbSide::VpmbSide(const ProfileState& env, const PlanSettings& s, const Profile
   walk_.run_time = live->DIVETIME;
 }
 
-int VpmbSide::index_of(const dive::Mix& m) {
-  for (std::size_t i = 0; i < mixes_.size(); ++i)
-    if (dive::same_mix(mixes_[i], m)) return static_cast<int>(i);
-  mixes_.push_back(m);
-  return static_cast<int>(mixes_.size() - 1);
+int VpmbSide::index_in(std::vector<dive::Mix>& mixes, const dive::Mix& m) {
+  for (std::size_t i = 0; i < mixes.size(); ++i)
+    if (dive::same_mix(mixes[i], m)) return static_cast<int>(i);
+  mixes.push_back(m);
+  return static_cast<int>(mixes.size() - 1);
 }
 
 void VpmbSide::move(double from, double to, double speed, const dive::Mix& m) {
@@ -69,6 +69,22 @@ void VpmbSide::surface(double minutes) {
 
 vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const dive::Mix& breathing,
                                 const std::vector<dive::GasAt>& gases) {
+  last_ = schedule(depth, runtime, breathing, gases, mixes_);
+  return last_;
+}
+
+vpmb::Schedule VpmbSide::ascent_from_here(double depth, double runtime, const dive::Mix& breathing,
+                                          const std::vector<dive::GasAt>& gases) const {
+  std::vector<dive::Mix> mixes = mixes_;
+  return schedule(depth, runtime, breathing, gases, mixes);
+}
+
+double VpmbSide::ceiling(const vpmb::Schedule& sc, double next) const {
+  return vpmb::ascent_ceiling(diver_.he, diver_.n2, vpmb::gradients_toward(sc, next, env_, set_), env_, set_);
+}
+
+vpmb::Schedule VpmbSide::schedule(double depth, double runtime, const dive::Mix& breathing,
+                                  const std::vector<dive::GasAt>& gases, std::vector<dive::Mix>& mixes) const {
   const double ls = plan_.last_stop;
   const double step = plan_.stop_step;
   // A last stop on the grid and deeper than one step ends the stops with a
@@ -79,7 +95,7 @@ vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const dive::Mix& b
   const bool own_last_stop = ls > step || off_grid;
   const dive::AscentRates rates = plan_.ascent_rates();
   auto row_at = [&](double d) {
-    return vpmb::AscentRow{d, index_of(dive::best_gas(gases, d, breathing)), rates.at(d),
+    return vpmb::AscentRow{d, index_in(mixes, dive::best_gas(gases, d, breathing)), rates.at(d),
                            own_last_stop && d <= ls + dive::kDepthTolerance ? ls : step};
   };
   std::vector<double> depths;
@@ -88,7 +104,7 @@ vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const dive::Mix& b
   if (rates.shallow && dive::kShallowZone < depth) depths.push_back(dive::kShallowZone);
   if (own_last_stop && ls < depth) depths.push_back(ls);
   std::sort(depths.begin(), depths.end(), std::greater<>());
-  std::vector<vpmb::AscentRow> rows{{depth, index_of(breathing), rates.at(depth), own_last_stop && depth <= ls ? ls : step}};
+  std::vector<vpmb::AscentRow> rows{{depth, index_in(mixes, breathing), rates.at(depth), own_last_stop && depth <= ls ? ls : step}};
   for (double d : depths) rows.push_back(row_at(d));
   if (off_grid && grid_below_ls < depth) {
     vpmb::AscentRow to_ls = row_at(grid_below_ls);
@@ -100,8 +116,7 @@ vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const dive::Mix& b
   vpmb::Walk w = walk_;
   w.depth = depth;
   w.run_time = runtime;
-  last_ = vpmb::decompress(diver_, w, rows, mixes_, env_, set_);
-  return last_;
+  return vpmb::decompress(diver_, w, rows, mixes, env_, set_);
 }
 
 }  // namespace kelp::plan

@@ -34,11 +34,23 @@ class VpmbSide {
   void surface(double minutes);
 
   // The schedule from `depth` at run time `runtime` on `breathing`, switching
-  // on the way up to the richest gas whose switch depth is reached.
+  // on the way up to the richest gas whose switch depth is reached. The
+  // ascent made: a following surface interval starts from it.
   vpmb::Schedule ascent(double depth, double runtime, const dive::Mix& breathing, const std::vector<dive::GasAt>& gases);
+  // The same schedule were the ascent to start now; nothing is kept.
+  vpmb::Schedule ascent_from_here(double depth, double runtime, const dive::Mix& breathing,
+                                  const std::vector<dive::GasAt>& gases) const;
+
+  // The model's ceiling of the present tensions, m (negative above the
+  // surface): under the gradients of `sc` toward depth `next`
+  // (vpmb::gradients_toward).
+  double ceiling(const vpmb::Schedule& sc, double next) const;
 
  private:
-  int index_of(const dive::Mix& m);
+  vpmb::Schedule schedule(double depth, double runtime, const dive::Mix& breathing,
+                          const std::vector<dive::GasAt>& gases, std::vector<dive::Mix>& mixes) const;
+  int index_of(const dive::Mix& m) { return index_in(mixes_, m); }
+  static int index_in(std::vector<dive::Mix>& mixes, const dive::Mix& m);
 
   PlanSettings plan_;
   vpmb::Settings set_;

@@ -115,10 +115,6 @@ double weighted(double g_he, double g_n2, double p_he, double p_n2) {
   return std::min(g_he, g_n2);
 }
 
-struct Gradients {
-  CompArray he{}, n2{};
-};
-
 // Deepest ceiling (gauge, units) of the tensions under the gradients; not
 // clamped at the surface.
 double ceiling(const Model& md, const Tissue& t, const Gradients& g) {
@@ -514,6 +510,7 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
     regenerate(w.crush_n2[i], d.r_adj_n2[i], out.crush_adj_n2[i], out.g0_n2[i]);
   }
   Gradients g{out.g0_he, out.g0_n2};
+  out.gradients = g;
 
   const Tissue start{d.he, d.n2};
   const double d0 = md.depth(w.depth);
@@ -597,6 +594,7 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
   }
 
   // The final schedule, from the bottom.
+  out.gradients = g;
   out.first_stop = md.metres(d_first);
   Tissue t = start;
   double run = w.run_time;
@@ -611,6 +609,18 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
     after->n2 = t.n2;
   }
   return out;
+}
+
+double ascent_ceiling(const CompArray& he, const CompArray& n2, const Gradients& g, const Environment& env,
+                      const Settings& s) {
+  const Model md(s, env);
+  return ceiling(md, Tissue{he, n2}, g) / md.per_metre;
+}
+
+Gradients gradients_toward(const Schedule& sc, double next, const Environment& env, const Settings& s) {
+  if (!(sc.first_stop > 0) || next >= sc.first_stop) return sc.gradients;
+  const Model md(s, env);
+  return boyle(md, sc.gradients, md.depth(sc.first_stop), md.depth(std::max(next, 0.0)));
 }
 
 Schedule plan_dive(Diver& d, const std::vector<Leg>& legs, const std::vector<AscentRow>& rows,

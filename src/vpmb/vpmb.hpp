@@ -140,6 +140,13 @@ void walk(Diver& d, Walk& w, const Leg& leg, const std::vector<Mix>& mixes, cons
 // crushing pressure of the pressure jump, kept when larger. No loading.
 void instant_descent(const Diver& d, Walk& w, double to, const Environment& env, const Settings& s);
 
+// Allowable supersaturation gradients per compartment, one for each gas
+// (units): a compartment's own gradient is the two weighted by its helium and
+// nitrogen tensions.
+struct Gradients {
+  CompArray he{}, n2{};
+};
+
 // The final schedule is a list of the dive's segments: an ascent (kind
 // Ascent, duration its minutes) to each stop and the stop itself (kind Stop,
 // duration the minutes at the stop depth), each with its run time and gas.
@@ -160,6 +167,11 @@ struct Schedule {
   double surface_time = 0;  // run time on arrival at the surface, min
   double tts = 0;           // surface_time minus run time at the start of the ascent
   int passes = 0;           // passes of the critical-volume loop
+  // The allowable gradients of the critical-volume loop's final pass: the
+  // first stop comes from them, and the stops use them Boyle-compensated
+  // (gradients_toward). The initial allowable gradients when the schedule
+  // could not be made.
+  Gradients gradients;
 
   // For a following repetitive dive, per compartment (units).
   CompArray gmax{};                    // largest actual gradient on the way up
@@ -173,6 +185,19 @@ struct Schedule {
 // ascent is written to `after` when given.
 Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>& rows, const std::vector<Mix>& mixes,
                     const Environment& env, const Settings& s, Diver* after = nullptr);
+
+// The ascent ceiling, m (negative above the surface): the shallowest depth
+// where no compartment's tensions he + n2 (units) plus the other gases in the
+// tissue exceed the ambient pressure by more than its gradient in g.
+double ascent_ceiling(const CompArray& he, const CompArray& n2, const Gradients& g, const Environment& env,
+                      const Settings& s);
+
+// The gradients schedule `sc` works with while the diver is cleared to rise to
+// depth `next` (m): those of the final pass down to the first stop, and from
+// the first stop up the same gradients with the bubbles sized at the first
+// stop grown by Boyle's law to the pressure at `next`. A stop is held until
+// the ceiling under the gradients toward the next stop lies at or above it.
+Gradients gradients_toward(const Schedule& sc, double next, const Environment& env, const Settings& s);
 
 // A whole dive: the segments from the surface, then the ascent. `d` becomes
 // the diver on arrival at the surface.

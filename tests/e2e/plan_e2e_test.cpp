@@ -189,7 +189,9 @@ TEST(PlanCommand, BadValuesExitTwoWithOneLineNamingTheOption) {
   }
 }
 
-// The JSON file's settings make the same plan again, byte for byte, in every format.
+// The JSON file's settings make the same plan again, byte for byte, in every
+// format: levels with their own gases, and a plan typed in feet shown in feet
+// again (its file in metres).
 TEST(PlanCommand, InputReadsTheSettingsBackToTheSamePlan) {
   const std::vector<std::vector<std::string>> plans{
       kBenchmark,
@@ -199,6 +201,11 @@ TEST(PlanCommand, InputReadsTheSettingsBackToTheSamePlan) {
        "--water", "en13319", "--air-pressure", "0.95", "--tissues", "start-up"},
       {"--level", "50:25", "--gas", "18/45", "--deco", "50", "--model", "vpmb", "--conservatism", "2", "--vpm-radii", "0.6/0.5",
        "--descent", "0", "--ascent", "10", "--ascent-shallow", "3", "--water", "1012.5", "--sac", "17.3"},
+      // Levels with gases of their own.
+      {"--level", "45:20:21/35", "--level", "21:40:EAN50", "--level", "12:55:32", "--gas", "18/45", "--deco", "O2"},
+      // Typed in feet, cubic feet and psi; the file keeps metres and says "imperial".
+      {"--units", "imperial", "--level", "110:25", "--level", "60:40:EAN36", "--gas", "25/25", "--deco", "50", "--deco", "O2@20",
+       "--last-stop", "20", "--sac", "0.7", "--deco-sac", "0.55", "--cylinder", "25/25=100@3442", "--cylinder", "50=40@3000"},
   };
   for (const auto& args : plans) {
     TempHome dir;
@@ -256,6 +263,10 @@ TEST(PlanCommand, RefusesValuesNoDiveNeeds) {
       {{"--water", "brackish"}, "kelp plan: --water: 'brackish' is not salt, fresh, en13319 or a density in kg/m3"},
       {{"--level", "40:1E60"}, "kelp plan: --level: '1E60' is not a number"},
       {{"--input", "a.json", "--gf", "30/85"}, "kelp plan: --level: not with --input (the file holds the plan)"},
+      {{"--units", "imperial", "--stop-step", "3"}, "kelp plan: --stop-step: stop step 3 ft is out of range (3.28084 to 32.8084 ft)"},
+      // 100 L of water at 232.5 psi (16.03 bar) hold 1603 L = 56.6105 cu ft.
+      {{"--units", "imperial", "--cylinder", "32=60@232.5"},
+       "kelp plan: --cylinder: volume 60 cu ft at 232.5 psi is out of range (above 0 to 56.6105 cu ft at 232.5 psi)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"--level", "30:20"};
@@ -284,7 +295,7 @@ TEST(PlanCommand, HelpListsTheOptions) {
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--level", "--surface", "--gas", "--travel", "--deco", "--gf", "--descent", "--ascent-shallow", "--last-stop",
                              "--stop-step", "--air-pressure", "--water", "--density", "--input", "--deco-sac", "--cylinder", "--format", "--png",
-                             "--tissues", "--model", "--conservatism", "--vpm-radii"}) {
+                             "--tissues", "--model", "--conservatism", "--vpm-radii", "--units"}) {
     EXPECT_NE(plan_help.out.find(option), std::string::npos) << option;
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }

@@ -16,9 +16,10 @@
 namespace kelp {
 namespace {
 
+// Below the title, at most six header rows and the legend.
 int pixels_below_legend(const test::Png& p, int colour) {
   int n = 0;
-  for (int row = 6; row <= 30; ++row) n += p.count_in_cells(test::palette(colour), row, 1, 91);
+  for (int row = 9; row <= 30; ++row) n += p.count_in_cells(test::palette(colour), row, 1, 91);
   return n;
 }
 
@@ -29,9 +30,9 @@ struct CsvStop {
 
 // The picture's window box for a dive from the surface of this length, whose
 // deepest point (depth or ceiling) is a whole number of depth ticks: 10 %
-// of the run time to the left, 12 % to the right, 40 % of the depth above
+// of the run time to the left, 12 % to the right, 55 % of the depth above
 // the surface for the text rows and 8 % below the deepest point.
-test::Box box_of(double runtime, double depth) { return {-0.10 * runtime, -1.08 * depth, 1.12 * runtime, 0.40 * depth}; }
+test::Box box_of(double runtime, double depth) { return {-0.10 * runtime, -1.08 * depth, 1.12 * runtime, 0.55 * depth}; }
 
 // The picture prints: white paper, a black title, and each stop a dark green
 // bar centred on its depth over its minutes, taken from the plan's own CSV.

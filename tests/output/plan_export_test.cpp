@@ -159,5 +159,31 @@ TEST(PlanExport, JsonKeepsTheFieldOrderAndTheCsvDigits) {
   EXPECT_EQ(j.back(), '\n');
 }
 
+// Shown in feet the CSV names its depth columns so and converts them (30 m
+// = 98.4252 ft, 1.5 m = 4.9213 ft, 3 m = 9.8425 ft; 1234.5 L = 43.6 cu ft,
+// whole: 44); the JSON stays metric, says "imperial" and keeps a level's own
+// gas beside its depth and run time.
+TEST(PlanExport, FeetInTheCsvMetresInTheJson) {
+  const plan::PlanResult r = two_segments();
+  const PlanSource source{"kelp", "rested", {{0, {{30, 20, plan::Mix::of(0.5, 0)}}}}, UnitSystem::Imperial};
+  const std::string csv = plan_csv(r, source);
+  EXPECT_NE(csv.find("dive,kind,depth_ft,duration_min,runtime_min,gas,po2,end_ft,ceiling_ft,density_g_l,surface_interval_min\n"
+                     "1,level,98.4252,20,20,EAN32,1.28,98.4252,4.9213,5.26,0\n"
+                     "1,stop,9.8425,0.6667,123.4,EAN32,1.28,98.4252,4.9213,5.26,0\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("# dive 1: gas EAN32 44 cu ft\n"), std::string::npos) << csv;
+
+  const nlohmann::json doc = nlohmann::json::parse(plan_json(r, source));
+  EXPECT_EQ(doc["settings"]["units"], "imperial");
+  EXPECT_EQ(doc["dives"][0]["segments"][0]["depth_m"], 30);
+  EXPECT_EQ(doc["settings"]["dives"][0]["levels"][0],
+            nlohmann::json::parse(R"({"depth_m": 30, "runtime_min": 20, "gas": {"mix": "EAN50", "o2_percent": 50, "he_percent": 0}})"));
+  // Metric by default, and a level on the bottom gas has no "gas".
+  const nlohmann::json metric = nlohmann::json::parse(plan_json(r, {"kelp", "rested", {{0, {{30, 20}}}}}));
+  EXPECT_EQ(metric["settings"]["units"], "metric");
+  EXPECT_FALSE(metric["settings"]["dives"][0]["levels"][0].contains("gas"));
+}
+
 }  // namespace
 }  // namespace kelp

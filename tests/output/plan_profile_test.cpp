@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "output/plan_profile.hpp"
+#include "output/plan_settings.hpp"
 #include "output/recording_graphics.hpp"
 
 namespace kelp {
@@ -208,11 +209,21 @@ TEST(PlanProfile, TitleAndHeaderSayWhatThePlanIs) {
   r.air_pressure = 1.01325;
   const PlanProfile one = plan_profile(r, {"kelp 9.9.9-test", 0});
   EXPECT_EQ(one.title, " KELP dive plan:  max. depth  30.0 m   run time 33 min   TTS 8 min");
-  ASSERT_EQ(one.header.size(), 3u);
-  EXPECT_EQ(one.header[0], " Buehlmann ZH-L16, GF 30/85   ascent 9 m/min, stops every 3 m, last stop 3 m");
+  // The header lines of the table, those that fit side by side sharing a
+  // row of the picture's 91 columns.
+  ASSERT_EQ(one.header.size(), 4u);
+  EXPECT_EQ(one.header[0], " plan by kelp 9.9.9-test   model: Buehlmann ZH-L16, GF 30/85");
   // EAN50 by the MOD rule: (1.6 / 0.5 - 1) x 10 = 22 m, down to the 3 m grid: 21 m.
-  EXPECT_EQ(one.header[1], " gases: air (bottom), EAN50 from 21 m, O2 from 6 m");
-  EXPECT_EQ(one.header[2], " water 1030 kg/m3, air pressure 1.013 bar   kelp 9.9.9-test");
+  EXPECT_EQ(one.header[1], " gases: air bottom, EAN50 deco from 21 m, O2 deco from 6 m");
+  EXPECT_EQ(one.header[2], " rates: descent 20 m/min, ascent 9 m/min   stops: every 3 m, last stop 3 m");
+  EXPECT_EQ(one.header[3], " water: salt 1030 kg/m3, air pressure 1.01325 bar   SAC: bottom 25 L/min, deco 25 L/min");
+  // Each row is made of the table's header lines, none written a second way.
+  const std::vector<std::string> lines = plan_header_lines(r, {"kelp 9.9.9-test", "", {}});
+  for (const std::string& l : lines) {
+    bool found = false;
+    for (const std::string& row : one.header) found = found || row.find(l) != std::string::npos;
+    EXPECT_TRUE(found) << l;
+  }
   for (const std::string& l : one.header) EXPECT_LE(l.size(), static_cast<std::size_t>(kPlotWidth / kCellWidth));
 
   // The live dive went to 40 m; the plan continues it from 30 m.
@@ -234,7 +245,31 @@ TEST(PlanProfile, TitleAndHeaderSayWhatThePlanIs) {
 
   r.settings.model = plan::Model::Vpmb;
   r.settings.conservatism = 2;
-  EXPECT_EQ(plan_profile(r).header[0].rfind(" VPM-B, conservatism +2   ascent 9 m/min", 0), 0u) << plan_profile(r).header[0];
+  EXPECT_NE(plan_profile(r).header[0].find("   model: VPM-B, conservatism +2, critical radii N2"), std::string::npos)
+      << plan_profile(r).header[0];
+}
+
+// A plan shown in feet is drawn in feet: 30 m = 98.4 ft, the stops at 21 m
+// = 68.9 ft and 6 m = 19.7 ft, the header's stops every 3 m = 9.84 ft.
+TEST(PlanProfile, ImperialPictureIsDrawnInFeet) {
+  plan::PlanResult r = hand_plan();
+  r.water_density = 1030;
+  r.air_pressure = 1.01325;
+  const PlanProfile p = plan_profile(r, {"", 0, "rested", UnitSystem::Imperial});
+  EXPECT_EQ(p.depth_unit, "ft");
+  EXPECT_EQ(p.title, " KELP dive plan:  max. depth  98.4 ft   run time 33 min   TTS 8 min");
+  ASSERT_EQ(p.stops.size(), 2u);
+  EXPECT_NEAR(p.stops[0].depth, 21 / 0.3048, 1e-9);
+  EXPECT_NEAR(p.stops[1].depth, 6 / 0.3048, 1e-9);
+  EXPECT_NEAR(p.path[1].depth, 30 / 0.3048, 1e-9);
+  bool stops_line = false;
+  for (const std::string& row : p.header) stops_line = stops_line || row.find("stops: every 9.84 ft, last stop 9.84 ft") != std::string::npos;
+  EXPECT_TRUE(stops_line);
+  RecordingGraphics g;
+  draw_plan_profile(g, p);
+  bool legend = false;
+  for (const std::string& c : g.calls) legend = legend || c.find("depth [ft]") != std::string::npos;
+  EXPECT_TRUE(legend);
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
 // Plans checked against numbers the program did not make: Buehlmann plans
 // with gradient factors against the tests' own small ZH-L16 model
 // (support/zhl16_replay.hpp), which plans the same dive by the stop rules of
-// docs/plan.md, and whose replay of the engine's segments finds no segment end
-// above the ceiling; and a VPM-B plan at conservatism +2 against the bubble
-// model driven directly with the radii of +2 worked out by hand.
+// docs/plan.md; one table of plans (gradient factors and VPM-B, single and
+// multi-level, repetitive) replayed through that model, and through the
+// bubble model's own ceiling for VPM-B, at every segment end and every half
+// metre of every move; and a VPM-B plan at conservatism +2 against the
+// bubble model driven directly with the radii of +2 worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plan/plan.hpp"
 #include "support/plan_replay.hpp"
+#include "support/vpmb_ceiling_check.hpp"
 #include "support/zhl16_replay.hpp"
 #include "vpmb/vpmb.hpp"
 
@@ -35,6 +40,9 @@ struct Case {
   std::string name;
   DiveSetup setup;
   Environment env;
+  std::vector<test::RepeatDive> more = {};  // repetitive dives after the first
+  std::optional<int> vpm_conservatism = {};  // VPM-B at this level, else gradient factors
+  bool stops_between_levels = false;         // the plan must stop on the way to a shallower level
 };
 
 std::vector<Case> gf_cases() {
@@ -67,10 +75,78 @@ std::vector<Case> gf_cases() {
   return cases;
 }
 
-DivePlan engine_plan(const Case& c) {
-  const PlanResult r = plan_from_levels(test::engine_environment(c.env), test::engine_input(c.setup));
+// The reference water of the bubble model: 1.0 bar, exactly 0.1 bar per metre.
+const Environment kReferenceWater{1.0, 10000.0 / 9.80665, 9.80665};
+
+// The plans the replay walks: the gradient-factor plans above, and plans
+// with levels going up, repetitive dives and VPM-B.
+std::vector<Case> replay_cases() {
+  std::vector<Case> cases = gf_cases();
+  auto add = [&](std::string name, std::vector<test::zhl16::Level> levels, Gas bottom, std::vector<DecoGas> deco,
+                 double lo, double hi) -> Case& {
+    DiveSetup p;
+    p.levels = std::move(levels);
+    p.bottom = bottom;
+    p.deco = std::move(deco);
+    p.gf_lo = lo;
+    p.gf_hi = hi;
+    cases.push_back({std::move(name), p, Environment{}});
+    return cases.back();
+  };
+  auto vpm = [&](std::string name, std::vector<test::zhl16::Level> levels, Gas bottom, std::vector<DecoGas> deco,
+                 int conservatism) -> Case& {
+    Case& c = add(std::move(name), std::move(levels), bottom, std::move(deco), 1.0, 1.0);
+    c.vpm_conservatism = conservatism;
+    c.env.density = 1030;
+    c.env.air_pressure = 1.01325;
+    return c;
+  };
+  add("air 50 m to 40 min, then 3 m to 150 min, GF 30/85", {{50, 40}, {3, 150}}, kAir, {}, 0.30, 0.85)
+      .stops_between_levels = true;
+  add("trimix 18/45 60 m to 30 min, then 6 m to 75 min, EAN50 and O2, GF 30/85", {{60, 30}, {6, 75}}, kTrimix1845,
+      {{kEan50, 21}, {kOxygen, 6}}, 0.30, 0.85)
+      .stops_between_levels = true;
+  add("air 30 m to 30 min, 60 min at the surface, air 30 m to 25 min, GF 40/85", {{30, 30}}, kAir, {}, 0.40, 0.85)
+      .more = {{60, {{30, 25}}}};
+  Case& rep = add("EAN32 35 m to 30 min, 45 min at the surface, 25 m to 40 min, EAN50, GF 50/80, 3 m/min from 6 m",
+                  {{35, 30}}, kEan32, {{kEan50, 21}}, 0.50, 0.80);
+  rep.more = {{45, {{25, 40}}}};
+  rep.setup.ascent_rate_shallow = 3;
+
+  Case& ref = vpm("VPM-B +0 trimix 15/45 80 m to 30 min, EAN36 and O2, reference water, 10 and 3 m/min", {{80, 30}},
+                  test::zhl16::mix(0.15, 0.45), {{test::zhl16::mix(0.36, 0.0), 33}, {kOxygen, 6}}, 0);
+  ref.env = kReferenceWater;
+  ref.setup.descent_rate = 23;
+  ref.setup.ascent_rate = 10;
+  ref.setup.ascent_rate_shallow = 3;
+  vpm("VPM-B +2 air 45 m to 25 min, then 12 m to 50 min, EAN50", {{45, 25}, {12, 50}}, kAir, {{kEan50, 21}}, 2)
+      .stops_between_levels = true;
+  vpm("VPM-B +1 EAN32 30 m to 40 min, 90 min at the surface, 30 m to 35 min, EAN50", {{30, 40}}, kEan32,
+      {{kEan50, 21}}, 1)
+      .more = {{90, {{30, 35}}}};
+  vpm("VPM-B +0 trimix 21/35 60 m to 25 min, EAN50 and O2, last stop 6 m", {{60, 25}}, kTrimix2135,
+      {{kEan50, 21}, {kOxygen, 6}}, 0)
+      .setup.last_stop = 6;
+  vpm("VPM-B +3 trimix 18/45 70 m to 20 min, then 40 m to 35 min, EAN50 and O2, 3 m/min from 6 m", {{70, 20}, {40, 35}},
+      kTrimix1845, {{kEan50, 21}, {kOxygen, 6}}, 3)
+      .setup.ascent_rate_shallow = 3;
+  return cases;
+}
+
+PlanResult engine_result(const Case& c) {
+  PlanInput in = test::engine_input(c.setup, c.more);
+  if (c.vpm_conservatism) {
+    in.settings.model = Model::Vpmb;
+    in.settings.conservatism = *c.vpm_conservatism;
+  }
+  const PlanResult r = plan_from_levels(test::engine_environment(c.env), in);
   EXPECT_TRUE(r.ok()) << c.name << ": " << r.status.text;
-  EXPECT_EQ(r.dives.size(), 1u) << c.name;
+  EXPECT_EQ(r.dives.size(), 1 + c.more.size()) << c.name;
+  return r;
+}
+
+DivePlan engine_plan(const Case& c) {
+  const PlanResult r = engine_result(c);
   return r.dives.empty() ? DivePlan{} : r.dives[0];
 }
 
@@ -108,16 +184,71 @@ TEST(PlanIndependentGf, StopsAndRunTimesAsTheModelPlansThem) {
   }
 }
 
-TEST(PlanIndependentGf, ReplayFindsNoPointAboveTheCeiling) {
-  for (const Case& c : gf_cases()) {
-    const DivePlan got = engine_plan(c);
-    const test::zhl16::Schedule model = test::zhl16::plan(c.setup, c.env, test::zhl16::rested(c.env));
-    const test::zhl16::Excess e = test::zhl16::replay(test::model_segments(got), c.setup, c.env,
-                                                      test::zhl16::rested(c.env), model.first_stop);
-    EXPECT_LE(e.at_ends, 1e-9) << c.name << ": " << e.end_depth << " m at run time " << e.end_runtime;
-    EXPECT_LE(e.inside_moves, 1e-9) << c.name << ": " << e.move_depth << " m at run time " << e.move_runtime;
+// Every plan of the table, replayed at every segment end and every half
+// metre of every move: never above the ZH-L16 ceiling at the gradient
+// factors the plan applies; for VPM-B, never above the bubble model's own
+// ceiling (which is the plan's ceil column) and, below the last stop, never
+// past the ZH-L16 M-values themselves (GF 100/100). At the last stop and on
+// the way to the surface the bubble model's relaxed gradients allow more
+// supersaturation than ZH-L16C: a VPM-B plan may surface beyond its M-values.
+TEST(PlanIndependentReplay, NoPointAboveThePlansOwnCeiling) {
+  // The engine keeps the bubble model's tensions in single precision, the
+  // check in double: m.
+  constexpr double kVpmTolerance = 1e-3;
+  for (const Case& c : replay_cases()) {
+    const PlanResult r = engine_result(c);
+    if (!r.ok()) continue;
+    const std::vector<test::zhl16::Dive> dives = test::model_dives(r);
+    for (std::size_t n = 0; n < r.dives.size(); ++n) {
+      const std::vector<Segment>& segs = r.dives[n].segments;
+      const auto stop = std::find_if(segs.begin(), segs.end(), [](const Segment& s) { return s.kind == SegmentKind::Stop; });
+      ASSERT_NE(stop, segs.end()) << c.name << ", dive " << n + 1 << ": a plan without stops pins nothing";
+      if (c.stops_between_levels && n == 0) {
+        const auto last_level = std::find_if(segs.rbegin(), segs.rend(), [](const Segment& s) { return s.kind == SegmentKind::Level; });
+        EXPECT_LT(stop, last_level.base() - 1) << c.name << ": no stop on the way to the shallower level";
+      }
+    }
+    auto where = [](const test::zhl16::Point& p) {
+      return "dive " + std::to_string(p.dive + 1) + ", segment " + std::to_string(p.segment + 1) + " at " +
+             std::to_string(p.depth) + " m, run time " + std::to_string(p.runtime);
+    };
+
+    DiveSetup limits = c.setup;
+    double judged_below = -1;
+    if (c.vpm_conservatism) {
+      limits.gf_lo = limits.gf_hi = 1.0;
+      judged_below = c.setup.last_stop;
+    }
+    test::zhl16::GfCheck gf(dives, limits, c.env, test::zhl16::rested(c.env), judged_below);
+    const test::zhl16::Excess e = test::zhl16::replay(dives, c.setup, gf);
+    EXPECT_LE(e.at_ends, 1e-9) << c.name << ": " << where(e.end_at);
+    EXPECT_LE(e.inside_moves, 1e-9) << c.name << ": " << where(e.move_at);
     EXPECT_LT(e.move_time_error, 1e-9) << c.name;
-    EXPECT_NEAR(e.runtime, got.totals.runtime, 1e-9) << c.name;
+    ASSERT_EQ(e.runtimes.size(), r.dives.size()) << c.name;
+    for (std::size_t n = 0; n < r.dives.size(); ++n) EXPECT_NEAR(e.runtimes[n], r.dives[n].totals.runtime, 1e-9) << c.name;
+    if (!c.vpm_conservatism && c.more.empty() && !c.stops_between_levels) {
+      // The replay anchors the line where the model's own plan does.
+      const test::zhl16::Schedule model = test::zhl16::plan(c.setup, c.env, test::zhl16::rested(c.env));
+      EXPECT_EQ(gf.first_stops().front(), model.first_stop) << c.name;
+    }
+
+    if (!c.vpm_conservatism) continue;
+    vpmb::Settings s;
+    const vpmb::Radii radii = vpmb::conservatism_radii(*c.vpm_conservatism);
+    s.radius_n2 = radii.n2;
+    s.radius_he = radii.he;
+    test::VpmbCeilingCheck bubbles(dives, c.setup, s, c.env);
+    const test::zhl16::Excess b = test::zhl16::replay(dives, c.setup, bubbles);
+    EXPECT_LE(b.at_ends, kVpmTolerance) << c.name << ": " << where(b.end_at);
+    EXPECT_LE(b.inside_moves, kVpmTolerance) << c.name << ": " << where(b.move_at);
+    ASSERT_EQ(bubbles.ceilings_at_ends().size(), r.dives.size()) << c.name;
+    for (std::size_t n = 0; n < r.dives.size(); ++n) {
+      const std::vector<Segment>& segs = r.dives[n].segments;
+      ASSERT_EQ(bubbles.ceilings_at_ends()[n].size(), segs.size()) << c.name;
+      for (std::size_t i = 0; i < segs.size(); ++i)
+        EXPECT_NEAR(segs[i].ceiling, bubbles.ceilings_at_ends()[n][i], kVpmTolerance)
+            << c.name << ", dive " << n + 1 << ", " << kind_name(segs[i].kind) << " " << i + 1 << " at " << segs[i].depth << " m";
+    }
   }
 }
 
@@ -172,3 +303,4 @@ TEST(PlanIndependentVpmb, ConservatismTwoIsTheModelWithRadiiTimesOnePointOneTwo)
 
 }  // namespace
 }  // namespace kelp::plan
+

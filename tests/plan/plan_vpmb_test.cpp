@@ -1,15 +1,18 @@
 // The plan engine with the VPM-B model: the first reference dive of the
 // bubble model's original program through the plan's own segments (stop run
-// times and surfacing), conservatism and radii from the settings, a
-// repetitive series and the live seam.
+// times and surfacing), the ceil column as the bubble model's own ceiling,
+// conservatism and radii from the settings, a repetitive series and the live
+// seam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "plan/plan.hpp"
 #include "state/profile_state.hpp"
 #include "support/dive_state.hpp"
+#include "support/zhl16_replay.hpp"
 
 namespace kelp::plan {
 namespace {
@@ -65,6 +68,66 @@ TEST(VpmbPlan, ReferenceTrimixDiveStopForStop) {
   // The gases switch where the reference switches.
   EXPECT_EQ(stops[7].gas, Mix::of(0.36, 0));
   EXPECT_EQ(stops[16].gas, Mix::of(1.0, 0));
+}
+
+// The ceil column is the bubble model's ceiling: at the end of every row at
+// or above the diver; when the bottom time ends, deeper than the second stop
+// (the diver could not go straight there: the first stop is needed) and, on
+// this trimix, far deeper than the Buehlmann ceiling at the plan's GF low
+// (100 %) that the tests' own ZH-L16 model gives there; each stop ends with
+// the ceiling at or above the next stop, the last one with it at the surface.
+// (A deep first stop comes from the ceiling where the leading compartment
+// enters the decompression zone: the fast compartments give off gas on the
+// way up, so on arrival the ceiling may already lie above the next stop.)
+TEST(VpmbPlan, CeilColumnIsTheBubbleModelsOwn) {
+  const PlanResult r = plan_from_levels(reference_env(), reference_input());
+  ASSERT_TRUE(r.ok()) << r.status.text;
+  const std::vector<Segment>& segs = r.dives[0].segments;
+  for (const Segment& s : segs)
+    EXPECT_LE(s.ceiling, s.depth + 1e-6) << kind_name(s.kind) << " at " << s.depth << " m, run time " << s.runtime;
+  const std::vector<Segment> stops = stops_of(r.dives[0]);
+  ASSERT_GE(stops.size(), 2u);
+  for (std::size_t i = 0; i + 1 < stops.size(); ++i)
+    EXPECT_LE(stops[i].ceiling, stops[i + 1].depth + 1e-6) << "stop at " << stops[i].depth;
+  EXPECT_EQ(stops.back().ceiling, 0.0);
+
+  ASSERT_EQ(segs[1].kind, SegmentKind::Level);
+  const double bubbles = segs[1].ceiling;
+  EXPECT_GT(bubbles, stops[1].depth);
+  const test::zhl16::Environment water{1.0, 10000.0 / 9.80665, 9.80665};
+  test::zhl16::Tissues t = test::zhl16::rested(water);
+  const test::zhl16::Gas trimix = test::zhl16::mix(0.15, 0.45);
+  test::zhl16::move(t, water, trimix, 0, 80, segs[0].duration);
+  test::zhl16::stay(t, water, trimix, 80, segs[1].duration);
+  const double buehlmann = test::zhl16::ceiling(t, water, test::zhl16::GfLine{}, 80);
+  EXPECT_GT(bubbles, buehlmann + 3.0) << "Buehlmann GF 100: " << buehlmann << " m";
+}
+
+// A stop the ceiling asks for on arrival: EAN32 at 30 m until run time 40 in
+// salt water stops only at 3 m, with the ceiling below the surface when the
+// diver gets there.
+TEST(VpmbPlan, CeilingOnArrivalAtANeededStop) {
+  ProfileState salt;
+  program_start(salt);
+  salt.RHO = 1030;
+  salt.PAIR = 1.01325;
+  PlanInput in;
+  in.dives = {{0, {{30, 40}}}};
+  in.gases = {{Mix::of(0.32, 0), GasRole::Bottom, {}}};
+  in.settings.model = Model::Vpmb;
+  const PlanResult r = plan_from_levels(Environment::of_state(salt), in);
+  ASSERT_TRUE(r.ok()) << r.status.text;
+  const std::vector<Segment>& segs = r.dives[0].segments;
+  const auto stop = std::find_if(segs.begin(), segs.end(), [](const Segment& s) { return s.kind == SegmentKind::Stop; });
+  ASSERT_NE(stop, segs.end());
+  ASSERT_NE(stop, segs.begin());
+  const Segment& arrival = *(stop - 1);
+  ASSERT_EQ(arrival.kind, SegmentKind::Ascent);
+  EXPECT_DOUBLE_EQ(stop->depth, 3.0);
+  EXPECT_GT(arrival.ceiling, 0.0);
+  EXPECT_LE(arrival.ceiling, 3.0);
+  EXPECT_GT(stop->duration, 1.0);
+  EXPECT_EQ(stop->ceiling, 0.0);
 }
 
 TEST(VpmbPlan, ConservatismAndRadiiComeFromTheSettings) {

@@ -24,11 +24,22 @@ inline plan::Environment engine_environment(const zhl16::Environment& env) {
 inline plan::Mix engine_mix(const zhl16::Gas& g) { return {g.o2, g.he, g.n2}; }
 inline zhl16::Gas model_gas(const plan::Mix& m) { return {m.fo2, m.fhe, m.fn2}; }
 
-inline plan::PlanInput engine_input(const zhl16::DiveSetup& p) {
+// A repetitive dive after the first: its surface interval and levels.
+struct RepeatDive {
+  double surface_before = 0;  // min
+  std::vector<zhl16::Level> levels;
+};
+
+inline plan::PlanInput engine_input(const zhl16::DiveSetup& p, const std::vector<RepeatDive>& more = {}) {
   plan::PlanInput in;
   plan::DiveLevels dive;
   for (const zhl16::Level& l : p.levels) dive.levels.push_back({l.depth, l.runtime});
   in.dives = {dive};
+  for (const RepeatDive& r : more) {
+    plan::DiveLevels next{r.surface_before, {}};
+    for (const zhl16::Level& l : r.levels) next.levels.push_back({l.depth, l.runtime});
+    in.dives.push_back(next);
+  }
   in.gases.push_back({engine_mix(p.bottom), plan::GasRole::Bottom, {}});
   for (const zhl16::DecoGas& g : p.deco) in.gases.push_back({engine_mix(g.gas), plan::GasRole::Deco, g.switch_depth});
   plan::PlanSettings& s = in.settings;
@@ -55,6 +66,13 @@ inline std::vector<zhl16::Segment> model_segments(const plan::DivePlan& d) {
     }
     out.push_back({k, s.depth, s.duration, model_gas(s.gas)});
   }
+  return out;
+}
+
+// Every dive of a plan, for the replay.
+inline std::vector<zhl16::Dive> model_dives(const plan::PlanResult& r) {
+  std::vector<zhl16::Dive> out;
+  for (const plan::DivePlan& d : r.dives) out.push_back({d.surface_before, model_segments(d)});
   return out;
 }
 

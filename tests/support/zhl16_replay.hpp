@@ -3,8 +3,10 @@
 // equation, Haldane for stays and Schreiner for moves, Buehlmann's M-values
 // with a gradient-factor line. It plans a dive by the stop rules of
 // docs/plan.md (3 m grid, whole-minute stop ends, switch minutes) and replays
-// a plan's segments to find the worst point above the ceiling. It includes
-// nothing of the program, so a fault in the engine cannot hide in it.
+// a plan's dives, segment by segment and inside every move, through ceiling
+// checks (its own at the plan's gradient factors; others plug in) to find the
+// worst point above the ceiling. It includes nothing of the program, so a
+// fault in the engine cannot hide in it.
 #pragma once
 
 #include <algorithm>
@@ -309,6 +311,43 @@ struct Segment {
   Gas gas;
 };
 
+// One dive of a plan: its segments from the surface, and the minutes spent
+// at the surface before it (ignored for the first dive).
+struct Dive {
+  double surface_before = 0;  // min
+  std::vector<Segment> segments;
+};
+
+// The air breathed at the surface between dives, the program's air.
+inline constexpr Gas kSurfaceAir{0.2095, 0.000005, 0.7902};
+
+// A point the replay looks at: the end of a segment, or a point inside a move.
+struct Point {
+  std::size_t dive = 0, segment = 0;
+  double depth = 0;    // m
+  double runtime = 0;  // min since the dive began
+  bool inside = false;
+};
+
+// A ceiling model walked beside the plan by replay(). It keeps its own
+// tissues; the replay tells it every stay and move, and asks it at each
+// point how far the diver is above its ceiling.
+class CeilingCheck {
+ public:
+  virtual ~CeilingCheck() = default;
+  // A dive of the plan begins; before every dive but the first, the diver
+  // spends `surface_before` minutes on air at the surface.
+  virtual void begin_dive(std::size_t dive, double surface_before) = 0;
+  // Segment `at.segment` begins at depth `at.depth`.
+  virtual void begin_segment(const Point& at) = 0;
+  virtual void stay(const Gas& g, double depth, double minutes) = 0;
+  virtual void move(const Gas& g, double from, double to, double minutes) = 0;
+  // How far the diver would be above the ceiling (m; negative below it)
+  // after moving from `from` to `p.depth` in `minutes` (0: where he is) on
+  // gas g. Nothing of the move is kept.
+  virtual double excess(const Gas& g, double from, double minutes, const Point& p) = 0;
+};
+
 // What a replay found: the worst ceiling excess (ceiling depth minus the
 // diver's depth, m; negative when the diver always stayed below the ceiling)
 // at segment ends and at points inside moves, with where it happened, and
@@ -316,87 +355,178 @@ struct Segment {
 // rates give.
 struct Excess {
   double at_ends = -1e9, inside_moves = -1e9;  // m
-  double end_depth = 0, end_runtime = 0;       // where at_ends happened
-  double move_depth = 0, move_runtime = 0;     // where inside_moves happened
+  Point end_at, move_at;                       // where they happened
   double move_time_error = 0;                  // min
-  double runtime = 0;                          // the sum of the durations
+  std::vector<double> runtimes;                // per dive, the sum of its durations
 };
 
-// Replays a plan's segments from the surface with tissues t through the
-// model: Schreiner for descents and ascents (an ascent across the shallow
-// zone in its two legs when the plan has a slow rate there), Haldane for
-// levels and stops, a switch changes the gas. The GF line's first stop is
-// the deepest stop of the plan unless given (the engine anchors it at the
-// first wait, which can be shallower than a switch stop: the deepest stop
-// then gives a line that is never stricter). Inside moves the ceiling is
-// looked at `samples` times per move.
-inline Excess replay(const std::vector<Segment>& segs, const DiveSetup& p, const Environment& env, Tissues t,
-                     std::optional<double> first_stop = {}, int samples = 20) {
-  GfLine gf{p.gf_lo, p.gf_hi, first_stop};
-  if (!gf.first_stop)
-    for (const Segment& s : segs)
-      if (s.kind == Segment::Stop && (!gf.first_stop || s.depth > *gf.first_stop)) gf.first_stop = s.depth;
+namespace detail {
+
+// The depths inside a move from `from` to `to` that the replay looks at: the
+// multiples of `spacing` strictly between them in the order passed (the
+// middle of a move too short to hold one).
+inline std::vector<double> inner_points(double from, double to, double spacing) {
+  std::vector<double> out;
+  const double lo = std::min(from, to), hi = std::max(from, to);
+  for (double d = (std::floor(lo / spacing + 1e-9) + 1) * spacing; d < hi - 1e-9; d += spacing) out.push_back(d);
+  if (out.empty() && hi - lo > 1e-9) out.push_back((lo + hi) / 2);
+  if (to < from) std::reverse(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace detail
+
+// Replays a plan's dives through a ceiling check: Schreiner for descents
+// and ascents (an ascent across the shallow zone in its two legs when the
+// plan has a slow rate there), Haldane for levels and stops, a switch changes
+// the gas; a surface interval on air before every dive after the first.
+// The check is asked at every segment end and every `spacing` metres inside
+// each move.
+inline Excess replay(const std::vector<Dive>& dives, const DiveSetup& p, CeilingCheck& check, double spacing = 0.5) {
   Excess e;
-  double depth = 0, rt = 0;
-  Gas gas = segs.empty() ? p.bottom : segs.front().gas;
-  auto look_end = [&]() {
-    const double x = ceiling(t, env, gf, depth) - depth;
-    if (x > e.at_ends) {
-      e.at_ends = x;
-      e.end_depth = depth;
-      e.end_runtime = rt;
-    }
-  };
-  // A move at one speed, looked at inside.
-  auto leg = [&](double to, double minutes) {
-    const double from = depth;
-    for (int k = 1; k <= samples; ++k) {
-      const double f = static_cast<double>(k) / samples;
-      Tissues probe = t;
-      const double d = from + (to - from) * f;
-      move(probe, env, gas, from, d, minutes * f);
-      const double x = ceiling(probe, env, gf, d) - d;
-      if (k < samples && x > e.inside_moves) {
-        e.inside_moves = x;
-        e.move_depth = d;
-        e.move_runtime = rt + minutes * f;
-      }
-    }
-    move(t, env, gas, from, to, minutes);
-    depth = to;
-    rt += minutes;
-  };
-  for (const Segment& s : segs) {
-    gas = s.gas;
-    switch (s.kind) {
-      case Segment::Descent:
-        leg(s.depth, s.duration);
-        break;
-      case Segment::Ascent: {
-        const auto legs = detail::ascent_legs(p, depth, s.depth);
-        double planned = 0, at = depth;
-        for (auto [to, speed] : legs) {
-          planned += (at - to) / speed;
-          at = to;
+  for (std::size_t n = 0; n < dives.size(); ++n) {
+    check.begin_dive(n, dives[n].surface_before);
+    double depth = 0, rt = 0;
+    const std::vector<Segment>& segs = dives[n].segments;
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+      const Segment& s = segs[i];
+      check.begin_segment({n, i, depth, rt, false});
+      // A move at one speed, looked at inside.
+      auto leg = [&](double to, double minutes) {
+        const double from = depth;
+        for (double d : detail::inner_points(from, to, spacing)) {
+          const double part = minutes * (d - from) / (to - from);
+          const Point at{n, i, d, rt + part, true};
+          const double x = check.excess(s.gas, from, part, at);
+          if (x > e.inside_moves) {
+            e.inside_moves = x;
+            e.move_at = at;
+          }
         }
-        e.move_time_error = std::max(e.move_time_error, std::fabs(planned - s.duration));
-        for (auto [to, speed] : legs) leg(to, (depth - to) / speed);
-        rt += s.duration - planned;  // keeps the run time of the plan
-        break;
+        check.move(s.gas, from, to, minutes);
+        depth = to;
+        rt += minutes;
+      };
+      switch (s.kind) {
+        case Segment::Descent:
+          leg(s.depth, s.duration);
+          break;
+        case Segment::Ascent: {
+          const auto legs = detail::ascent_legs(p, depth, s.depth);
+          double planned = 0, at = depth;
+          for (auto [to, speed] : legs) {
+            planned += (at - to) / speed;
+            at = to;
+          }
+          e.move_time_error = std::max(e.move_time_error, std::fabs(planned - s.duration));
+          for (auto [to, speed] : legs) leg(to, (depth - to) / speed);
+          rt += s.duration - planned;  // keeps the run time of the plan
+          break;
+        }
+        case Segment::Level:
+        case Segment::Stop:
+          depth = s.depth;  // a level reached at once (descent rate 0)
+          check.stay(s.gas, depth, s.duration);
+          rt += s.duration;
+          break;
+        case Segment::Switch:
+          break;
       }
-      case Segment::Level:
-      case Segment::Stop:
-        depth = s.depth;  // a level reached at once (descent rate 0)
-        stay(t, env, gas, depth, s.duration);
-        rt += s.duration;
-        break;
-      case Segment::Switch:
-        break;
+      const Point end{n, i, depth, rt, false};
+      const double x = check.excess(s.gas, depth, 0, end);
+      if (x > e.at_ends) {
+        e.at_ends = x;
+        e.end_at = end;
+      }
     }
-    look_end();
+    e.runtimes.push_back(rt);
   }
-  e.runtime = rt;
   return e;
 }
+
+// ZH-L16 with the gradient factors a plan applies: GF low until the first
+// stop, then the line from GF low there to GF high at the surface, anchored
+// anew in every dive. The first stop is found as the plan rules define it,
+// by this model alone: the first station (or the start of an ascent) from
+// which, at GF low, the diver may not go on to the next station. The
+// stations of an ascent are those of plan(): the stop grid above the last
+// stop, the last stop, the switch depths, and where the ascent ends (the
+// next level, or the surface).
+class GfCheck final : public CeilingCheck {
+ public:
+  // Points at or above `judged_below` (m) are not judged (their excess is
+  // reported as far below the ceiling); by default every point is.
+  GfCheck(const std::vector<Dive>& dives, const DiveSetup& p, const Environment& env, Tissues start,
+          double judged_below = -1.0)
+      : dives_(dives), p_(p), env_(env), t_(start), judged_below_(judged_below) {}
+
+  // Where the line of each dive was anchored (unset: no stop in that dive).
+  const std::vector<std::optional<double>>& first_stops() const { return first_stops_; }
+
+  void begin_dive(std::size_t n, double surface_before) override {
+    if (n > 0) zhl16::stay(t_, env_, kSurfaceAir, 0, surface_before);
+    first_stops_.push_back({});
+  }
+  void begin_segment(const Point& at) override {
+    if (kind(at) == Segment::Ascent) anchor_if_stuck(t_, at);
+  }
+  void stay(const Gas& g, double depth, double minutes) override { zhl16::stay(t_, env_, g, depth, minutes); }
+  void move(const Gas& g, double from, double to, double minutes) override {
+    zhl16::move(t_, env_, g, from, to, minutes);
+  }
+  double excess(const Gas& g, double from, double minutes, const Point& p) override {
+    Tissues probe = t_;
+    zhl16::move(probe, env_, g, from, p.depth, minutes);
+    if (kind(p) == Segment::Ascent) anchor_if_stuck(probe, p);
+    const GfLine gf{p_.gf_lo, p_.gf_hi, first_stops_.back()};
+    if (p.depth <= judged_below_ + 1e-9) return -1e9;
+    return ceiling(probe, env_, gf, p.depth) - p.depth;
+  }
+
+ private:
+  Segment::Kind kind(const Point& p) const { return dives_[p.dive].segments[p.segment].kind; }
+
+  // Sets the first stop at p when it is a station (or the start of the
+  // ascent) and GF low does not let the diver, with tissues t, go on to the
+  // next station.
+  void anchor_if_stuck(const Tissues& t, const Point& p) {
+    if (first_stops_.back()) return;
+    const std::vector<Segment>& segs = dives_[p.dive].segments;
+    double target = 0;
+    for (std::size_t i = p.segment; i < segs.size(); ++i)
+      if (segs[i].kind == Segment::Level) {
+        target = segs[i].depth;
+        break;
+      }
+    std::vector<double> st{target};
+    if (p_.last_stop > target) st.push_back(p_.last_stop);
+    for (double d = p_.stop_step; d < p.depth + 1e-9; d += p_.stop_step)
+      if (d > std::max(p_.last_stop, target)) st.push_back(d);
+    for (const DecoGas& g : p_.deco)
+      if (g.switch_depth >= p_.last_stop && g.switch_depth > target) st.push_back(g.switch_depth);
+    // The start of the ascent is where the diver is, a station or not.
+    bool station = !p.inside && segs[p.segment].depth < p.depth - 1e-9;
+    double next = -1;
+    for (double d : st) {
+      if (std::fabs(d - p.depth) < 1e-9) station = true;
+      if (d < p.depth - 1e-9) next = std::max(next, d);
+    }
+    if (!station || next < 0) return;
+    Tissues probe = t;
+    double at = p.depth;
+    for (auto [leg, speed] : detail::ascent_legs(p_, p.depth, next)) {
+      zhl16::move(probe, env_, segs[p.segment].gas, at, leg, (at - leg) / speed);
+      at = leg;
+    }
+    if (tolerated_pressure(probe, p_.gf_lo) > env_.pressure(next)) first_stops_.back() = p.depth;
+  }
+
+  const std::vector<Dive>& dives_;
+  DiveSetup p_;
+  Environment env_;
+  Tissues t_;
+  double judged_below_;
+  std::vector<std::optional<double>> first_stops_;
+};
 
 }  // namespace kelp::test::zhl16

@@ -1,8 +1,10 @@
 // VPM-B kernel: the three reference dives of the model's original program
 // (stop for stop, surfacing to the tenth of a minute), conservatism levels,
-// and the deeper first stop against Buehlmann GF 100/100.
+// the deeper first stop against Buehlmann GF 100/100, and the ascent ceiling
+// with the gradients a schedule works with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -198,3 +200,114 @@ TEST(VpmbVersusBuehlmann, FirstStopDeeperThanGf100On60MetresTrimix) {
 }
 
 }  // namespace
+
+// The ascent ceiling by hand: a compartment may hold its tensions plus the
+// other gases (102 mmHg, 1.3599 msw) up to the ambient pressure plus its
+// gradient, the helium and nitrogen gradients weighted by the two tensions;
+// the deepest compartment sets the ceiling. In salt water at 1.01325 bar a
+// metre is 1030 x 9.80665 / 10000 msw.
+TEST(VpmbCeiling, DeepestCompartmentUnderWeightedGradients) {
+  const double other = 102.0 / 760.0 * 10.1325;
+  static const struct {
+    Environment env;
+    double he, n2, g_he, g_n2;  // msw
+    double ceiling;             // m
+  } cases[] = {
+      {{1.0, 0.1}, 0.0, 20.0, 7.0, 5.0, 20.0 + other - 5.0 - 10.0},
+      {{1.0, 0.1}, 10.0, 10.0, 7.0, 5.0, 20.0 + other - 6.0 - 10.0},
+      {{1.0, 0.1}, 12.0, 4.0, 8.0, 4.0, 16.0 + other - 7.0 - 10.0},
+      {{1.01325, 1030 * 9.80665 / 1e5}, 0.0, 30.0, 6.0, 6.0,
+       (30.0 + other - 6.0 - 10.1325) / (1030 * 9.80665 / 1e4)},
+  };
+  for (const auto& c : cases) {
+    CompArray he{}, n2{};
+    Gradients g;
+    for (int i = 0; i < kCompartments; ++i) {
+      // Every other compartment lies 2 msw lower: the deepest sets the ceiling.
+      const double lower = i == 7 ? 0.0 : 2.0;
+      he[i] = c.he * (c.he + c.n2 - lower) / (c.he + c.n2);
+      n2[i] = c.n2 * (c.he + c.n2 - lower) / (c.he + c.n2);
+      g.he[i] = c.g_he;
+      g.n2[i] = c.g_n2;
+    }
+    EXPECT_NEAR(ascent_ceiling(he, n2, g, c.env, Settings{}), c.ceiling, 1e-9) << c.he << "/" << c.n2;
+  }
+}
+
+// Boyle's law by hand: a bubble of radius r = 2 gamma / G at the first
+// stop's pressure P1 keeps (P + 2 gamma / r) r^3 as it rises to P2; the
+// gradient there is 2 gamma over the grown radius. At or below the first
+// stop the schedule's own gradients hold.
+TEST(VpmbCeiling, GradientsTowardAStopFollowBoylesLaw) {
+  Schedule sc;
+  sc.first_stop = 30;
+  for (int i = 0; i < kCompartments; ++i) {
+    sc.gradients.he[i] = 4.0 + 0.25 * i;
+    sc.gradients.n2[i] = 3.0 + 0.25 * i;
+  }
+  const Settings s;
+  auto grown = [&](double g_msw, double p1_msw, double p2_msw) {
+    const double pa = 101325.0 / 10.1325;  // Pa per msw
+    const double two_gamma = 2.0 * s.gamma;
+    const double r1 = two_gamma / (g_msw * pa);
+    const double p1 = p1_msw * pa, p2 = p2_msw * pa;
+    const double keep = (p1 + two_gamma / r1) * r1 * r1 * r1;
+    double lo = r1, hi = 2.0 * r1;
+    for (int k = 0; k < 200; ++k) {
+      const double r = (lo + hi) / 2;
+      ((p2 + two_gamma / r) * r * r * r < keep ? lo : hi) = r;
+    }
+    return two_gamma / lo / pa;
+  };
+  for (const double next : {40.0, 30.0, 27.0, 15.0, 0.0}) {
+    const Gradients g = gradients_toward(sc, next, kReference, s);
+    for (int i = 0; i < kCompartments; ++i) {
+      const double want_he = next >= 30 ? sc.gradients.he[i] : grown(sc.gradients.he[i], 40.0, next + 10.0);
+      const double want_n2 = next >= 30 ? sc.gradients.n2[i] : grown(sc.gradients.n2[i], 40.0, next + 10.0);
+      EXPECT_NEAR(g.he[i], want_he, 1e-4) << next << " m, compartment " << i + 1;
+      EXPECT_NEAR(g.n2[i], want_n2, 1e-4) << next << " m, compartment " << i + 1;
+      if (next < 30) {
+        EXPECT_LT(g.n2[i], sc.gradients.n2[i]);
+      }
+    }
+  }
+  // No first stop: the gradients as they are.
+  sc.first_stop = 0;
+  EXPECT_EQ(gradients_toward(sc, 0, kReference, s).n2, sc.gradients.n2);
+}
+
+// Each stop of the reference dive is held until the ceiling under the
+// gradients toward the next stop lies at or above it, and no longer than a
+// minute past that.
+TEST(VpmbCeiling, ReferenceStopsEndWhenTheNextStopIsClear) {
+  const Settings s = radii(0.6, 0.5);
+  const std::vector<Mix> mixes{kTrimix1545, kNitrox36, kOxygen};
+  const std::vector<AscentRow> rows{{80, 0, 10, 3}, {33, 1, 10, 3}, {6, 2, 3, 3}};
+  Diver d = surface_diver(s, kReference);
+  Walk w;
+  for (const Leg& leg : eighty_metres()) walk(d, w, leg, mixes, kReference, s);
+  const Schedule sc = decompress(d, w, rows, mixes, kReference, s);
+  ASSERT_TRUE(sc.status.ok()) << sc.status.text;
+  // Walk the schedule's rows with the model's own walk and look at each stop's end.
+  Diver at = d;
+  Walk ww = w;
+  for (std::size_t n = 0; n + 1 < sc.rows.size(); ++n) {
+    const dive::Segment& r = sc.rows[n];
+    const int mix = static_cast<int>(std::find(mixes.begin(), mixes.end(), r.gas) - mixes.begin());
+    if (r.kind == dive::SegmentKind::Ascent) {
+      walk(at, ww, Leg::change(ww.depth, r.depth, r.depth < 6 ? 3 : 10, mix), mixes, kReference, s);
+      continue;
+    }
+    const double next = sc.rows[n + 1].depth;
+    const Gradients g = gradients_toward(sc, next, kReference, s);
+    Diver before_last_minute = at;
+    Walk w_before = ww;
+    walk(before_last_minute, w_before, Leg::stay(r.depth, r.duration - 1.0, mix), mixes, kReference, s);
+    walk(at, ww, Leg::stay(r.depth, r.duration, mix), mixes, kReference, s);
+    EXPECT_LE(ascent_ceiling(at.he, at.n2, g, kReference, s), next + 1e-4) << "stop at " << r.depth;
+    if (r.duration > 1.0 + 1e-9) {
+      EXPECT_GT(ascent_ceiling(before_last_minute.he, before_last_minute.n2, g, kReference, s), next - 1e-4)
+          << "stop at " << r.depth << " held a minute too long";
+    }
+  }
+}

@@ -11,6 +11,7 @@
 #include "app/build_info.hpp"
 #include "app/commands/plots.hpp"
 #include "app/commands/vpmb.hpp"
+#include "app/plan_cli.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
 #include "output/file_replace.hpp"
@@ -89,10 +90,10 @@ constexpr double kDefaultDescentRate = 20.0;
 constexpr quad kDescentRateBelow = 250.0Q;
 // Accepted switch depths, m (0: the MOD rule).
 constexpr quad kSwitchDepthBelow = 400.0Q;
-// Levels of a new dive, as `kelp plan --level` takes them: depth in m, run
-// time in min.
-constexpr quad kLevelDepthMin = 1.0Q, kLevelDepthMax = 300.0Q;
-constexpr quad kLevelRuntimeMax = 1440.0Q;
+// Levels of a new dive, as `kelp plan --level` takes them: depth in m (at
+// least a metre: 0 ends the levels), run time in min.
+constexpr quad kLevelDepthMin = 1.0Q, kLevelDepthMax = kPlanMaxDepth;
+constexpr quad kLevelRuntimeMax = kPlanMaxRuntime;
 
 // The switch depth of the MOD rule (a typed depth left aside).
 double default_depth(const plan::Gas& g, double step) {
@@ -248,14 +249,14 @@ std::vector<plan::Level> ask_levels(Session& s) {
 }
 
 // deepest_so_far: the deepest depth of the live dive a plan continues (m).
-void show_profile(Session& s, const plan::PlanResult& result, double deepest_so_far) {
+void show_profile(Session& s, const plan::PlanResult& result, const PlanSource& source, double deepest_so_far) {
   std::string why;
   const std::unique_ptr<PlotCanvas> g = s.plot_modules.new_canvas(why);
   if (g == nullptr) {
     s.con.line(" profile not drawn: " + why);
     return;
   }
-  draw_plan_profile(*g, plan_profile(result, {"kelp " + std::string(build_tag()), deepest_so_far}));
+  draw_plan_profile(*g, plan_profile(result, {source.program, deepest_so_far, source.tissues}));
   present_plot(s, *g, "PROFILE.PNG", "KELP dive plan");
   g->leave_graphics();
 }
@@ -278,7 +279,7 @@ void print_and_save(Session& s, const plan::PlanResult& result, const PlanSource
   }
   if (saved.size() == 2) s.con.line(" plan saved as " + csv.string() + " and " + json.filename().string());
   else if (saved.size() == 1) s.con.line(" plan saved as " + saved.front().string());
-  show_profile(s, result, deepest_so_far);
+  show_profile(s, result, source, deepest_so_far);
 }
 
 plan::PlanInput base_input(const Session& s) {

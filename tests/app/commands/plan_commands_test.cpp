@@ -139,15 +139,15 @@ TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
   EXPECT_EQ(test::occurrences(test::read_file(json), "\"kind\""), rows.size() - 1);
 
   // The picture, for print on white: stops in dark green, the switch in dark
-  // magenta and the ceiling in dark red, below the title, header and legend
-  // rows; the title in black.
+  // magenta and the ceiling in dark red, below the title, the header rows (at
+  // most six) and the legend; the title in black.
   test::Png p(png);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.width(), kPlotWidth);
   EXPECT_EQ(p.height(), kPlotHeight);
   for (const int colour : {kDarkGreen, kDarkMagenta, kDarkRed}) {
     int n = 0;
-    for (int row = 6; row <= 30; ++row) n += p.count_in_cells(test::palette(colour), row, 1, 91);
+    for (int row = 9; row <= 30; ++row) n += p.count_in_cells(test::palette(colour), row, 1, 91);
     EXPECT_GT(n, 0) << colour;
   }
   EXPECT_GT(p.count_in_cells(test::palette(kBlack), 1, 1, 91), 0);
@@ -214,6 +214,38 @@ TEST(PlanCommand, QuestionMarkPrintsTheUsageAndOtherAnswersAskAgain) {
   for (const char* const* l = kPlanDialogueUsage; *l != nullptr; ++l) EXPECT_TRUE(test::has_line(out, *l)) << *l;
   // No dive walked: nothing to continue.
   EXPECT_TRUE(test::has_line(joined(ss.run(cmd_plan, "\n")), " PLAN: no dive under way: D first, or N for a new dive"));
+}
+
+// PLAN N at the prompt takes the levels kelp plan takes: a depth up to 300 m
+// and a run time up to 24 hours, each later than the one before. A run time
+// of 1E60 and depths of 1e-300 or 301 m are refused with a note and asked
+// again, through the whole session as a script drives it (a number without
+// a point is read with the field's implied decimal: 301 is 30.1 m).
+TEST(PlanCommand, NewDiveLevelsKeepTheRangesOfKelpPlan) {
+  test::StringSession ss(
+      "levels at the prompt\n"      // the start-up comment
+      "PLAN\nN\n\n"               // a new dive, descent at 20 m/min
+      "1e-300\n301.\n0.5\n40.\n"   // level 1: three depths refused, then 40 m
+      "1E60\n1441.\n0\n20.\n"     // run times refused, then 20 min
+      "30.\n20.\n1E60\n35.\n"     // level 2 at 30 m: 20 is not after 20, 1E60 too long
+      "0\n\n\n");                 // end of levels, Buehlmann, ENTER after the picture
+  std::vector<std::string> noted;
+  ss.con.notes = [&noted](const std::string& t) { noted.push_back(t); };
+  ss.run();
+  const std::string json = test::read_file(ss.home.prot("PLAN.JSON"));
+  ASSERT_FALSE(json.empty()) << ss.con.output();
+  // The plan was made of the two levels accepted, nothing else.
+  const std::string compact = [&] {
+    std::string c;
+    for (const char ch : json)
+      if (ch != ' ' && ch != '\n') c += ch;
+    return c;
+  }();
+  EXPECT_NE(compact.find(R"("levels":[{"depth_m":40,"runtime_min":20},{"depth_m":30,"runtime_min":35}])"), std::string::npos)
+      << compact;
+  // Every refused answer named why: three depths, five run times.
+  EXPECT_EQ(noted.size(), 8u);
+  for (const std::string& n : noted) EXPECT_TRUE(n.find("depth") != std::string::npos || n.find("run time") != std::string::npos) << n;
 }
 
 // The TTS at the end of a line, the last field (F8.1 or F9.1).
