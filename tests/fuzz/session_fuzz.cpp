@@ -250,7 +250,8 @@ void gas_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
 
 // PLAN: continue the dive (ENTER), a new dive from levels (N: descent rate,
 // levels with rising run times, 0 to end) or the usage (?); then the model,
-// Buehlmann (ENTER, B) or VPM-B (V).
+// Buehlmann (ENTER, B) or VPM-B (V); after a plan, the contingencies (Y) or
+// none (ENTER).
 void plan_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
   static const std::vector<std::string> how = {"", "N", "N", "n", "?"};
   const std::string choice = r.chance(92) ? r.pick(how) : answer(r, tame);
@@ -268,6 +269,7 @@ void plan_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
     lines.push_back("0");
   }
   lines.push_back(plan_value(r, tame, {"", "B", "V", "V", "v", "b"}));
+  lines.push_back(plan_value(r, tame, {"", "", "Y", "y", "N"}));
 }
 
 }  // namespace
