@@ -370,7 +370,7 @@ const OptionRow kOptions[] = {
        r.c.png = v;
        return {};
      }},
-    {"--contingency", "", "", "also the plans deeper, longer, both and without each travel or deco gas", false,
+    {"--contingency", "", "", "the plans deeper, longer, both and without each travel or deco gas", false,
      false,
      [](Reading& r, const std::string&) -> std::string {
        r.c.contingency = true;

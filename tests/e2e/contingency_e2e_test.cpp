@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,20 @@ TEST(ContingencyRun, APngSlateHoldsA6PagesAndTheTableFollowsThePlan) {
   EXPECT_EQ(cairo_image_surface_get_width(s), 744);
   EXPECT_GE(cairo_image_surface_get_height(s), 1049);
   cairo_surface_destroy(s);
+}
+
+// A plan read back with --input gets the same contingencies.
+TEST(ContingencyRun, BesideAPlanReadBack) {
+  test::TempHome dir;
+  const test::BinaryRun first = test::run_binary(with(kDive, {"--format", "json"}), "");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const auto file = dir.path() / "plan.json";
+  { std::ofstream(file) << first.out; }
+  const test::BinaryRun direct = test::run_binary(with(kDive, {"--contingency", "--longer", "5", "--format", "json"}), "");
+  const test::BinaryRun again =
+      test::run_binary({"plan", "--input", file.string(), "--contingency", "--longer=5", "--format", "json"}, "");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(nlohmann::json::parse(again.out)["contingencies"], nlohmann::json::parse(direct.out)["contingencies"]);
 }
 
 TEST(ContingencyRun, ItsOptionsNeedIt) {

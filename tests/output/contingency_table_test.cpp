@@ -78,16 +78,16 @@ std::vector<std::pair<std::string, json>> plans_of(const json& doc) {
 // Stops at one depth add up.
 std::map<int, long> stop_minutes(const json& dive) {
   std::map<int, long> out;  // depth in 0.1 m -> minutes
-  std::optional<double> since;
+  double since = -1;  // run time at the end of the stop before, -1: none
   for (const json& s : dive["segments"]) {
     const std::string kind = s["kind"];
     const double rt = s["runtime_min"];
     if (kind == "stop") {
-      const double minutes = since ? rt - *since : s["duration_min"].get<double>();
+      const double minutes = since >= 0 ? rt - since : s["duration_min"].get<double>();
       out[static_cast<int>(std::lround(s["depth_m"].get<double>() * 10))] += std::max(1L, std::lround(std::ceil(minutes - 1e-3)));
       since = rt;
     } else if (kind != "ascent" && kind != "switch") {
-      since.reset();
+      since = -1;
     }
   }
   return out;
@@ -203,7 +203,7 @@ TEST(ContingencyJson, ThePlansDocumentWithTheListBesideItsDives) {
   const std::size_t end = own.rfind("\n}");
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(with.substr(0, end), own.substr(0, end));
-  const json doc = json::parse(with);
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(with);
   std::vector<std::string> keys;
   for (const auto& [k, v] : doc.items()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"schema", "settings", "dives", "contingencies"}));
@@ -212,7 +212,7 @@ TEST(ContingencyJson, ThePlansDocumentWithTheListBesideItsDives) {
                                                            {"lost-gas", "35/25"}, {"lost-gas", "EAN50"}, {"lost-gas", "O2"}};
   ASSERT_EQ(doc["contingencies"].size(), kinds.size());
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    const json& c = doc["contingencies"][i];
+    const json c = json::parse(doc["contingencies"][i].dump());
     EXPECT_EQ(c["kind"], kinds[i].first);
     EXPECT_EQ(c["lost_gas"], kinds[i].second);
     // The same shape as the plan's own dives.

@@ -199,7 +199,8 @@ TEST(PlanCommand, OffersTheContingenciesAfterThePlan) {
   const std::string yes = joined(ss.run(cmd_plan, "\n\n\nX\ny\n"));
   EXPECT_EQ(test::occurrences(yes, question), 2u) << yes;
   EXPECT_TRUE(test::has_line(yes, " contingencies: deeper by 3 m, longer by 3 min, both, and each travel or deco gas lost")) << yes;
-  EXPECT_NE(yes.find(" stop m           plan   deeper   longer  deeper+     lost"), std::string::npos) << yes;
+  // The label column is 12 wide, each plan's 9.
+  EXPECT_NE(yes.find(" stop m" + std::string(10, ' ') + "plan   deeper   longer  deeper+     lost"), std::string::npos) << yes;
   EXPECT_TRUE(test::has_line(yes, " slate saved as " + ss.home.prot("SLATE.PDF").string())) << yes;
   EXPECT_EQ(test::read_file(ss.home.prot("SLATE.PDF")).rfind("%PDF-", 0), 0u);
   // The table comes after the plan and its question.
