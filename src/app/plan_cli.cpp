@@ -1,6 +1,7 @@
 #include "app/plan_cli.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>

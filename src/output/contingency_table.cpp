@@ -39,7 +39,8 @@ struct Column {
 std::string amount(double v, const char* unit) { return "+" + short_number(v, 1) + " " + unit; }
 
 std::vector<Column> columns(const PlanResult& plan, const std::vector<Variant>& variants, const plan::ContingencyOptions& opts) {
-  std::vector<Column> cols{{"plan", "", "plan", &plan}};
+  const std::string name = plan::variant_kind_name(VariantKind::Plan);
+  std::vector<Column> cols{{name, "", name, &plan}};
   for (const Variant& v : variants) {
     Column c{"", "", variant_label(v), &v.result};
     switch (v.kind) {
@@ -207,7 +208,8 @@ std::string contingency_csv(const PlanResult& plan, const std::vector<Variant>& 
     std::string kind, lost, label;
     const PlanResult* result;
   };
-  std::vector<Named> plans{{"plan", "", "plan", &plan}};
+  const std::string name = plan::variant_kind_name(VariantKind::Plan);
+  std::vector<Named> plans{{name, "", name, &plan}};
   for (const Variant& v : variants)
     plans.push_back({plan::variant_kind_name(v.kind), v.lost_gas ? v.lost_gas->name() : "", variant_label(v), &v.result});
   std::string head, columns, rows, notes;

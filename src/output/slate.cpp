@@ -1,6 +1,7 @@
 #include "output/slate.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 

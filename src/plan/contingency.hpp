@@ -37,18 +37,18 @@ struct Variant {
   PlanResult result;
 };
 
-// The inputs of the variants of a plan, in the order they are shown:
-// deeper, longer, deeper and longer, then one lost gas per travel or deco
-// mix (in the order of the gases; not a mix that is also the bottom gas).
-// `live`: the input continues the dive of a profile state at `live_depth`
-// (m) and run time `live_runtime` (min): without levels of its own, longer
-// stays at that depth `longer` minutes more, deeper goes down `deeper`
-// metres at the descent rate and starts up from there, both does the two.
-// A live diver at the surface has nothing to vary but the gases.
+// Where the diver of a plan that continues a live dive is.
 struct LiveStart {
   double depth = 0;    // m
   double runtime = 0;  // min
 };
+// The inputs of the variants of a plan, in the order they are shown:
+// deeper, longer, deeper and longer, then one lost gas per travel or deco
+// mix (in the order of the gases; not a mix that is also the bottom gas).
+// `live`: the input continues a live dive; without levels of its own, longer
+// stays at the live depth `longer` minutes more, deeper goes down `deeper`
+// metres at the descent rate and starts up from there, both does the two.
+// A live diver at the surface has nothing to vary but the gases.
 std::vector<Variant> variant_inputs(const PlanInput& in, const ContingencyOptions& opts,
                                     const std::optional<LiveStart>& live = std::nullopt);
 
