@@ -1,6 +1,7 @@
 #include "app/plan_cli.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -13,9 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/build_info.hpp"
+#include "output/contingency_table.hpp"
 #include "output/plan_export.hpp"
 #include "output/plan_profile.hpp"
 #include "output/plot_modules.hpp"
+#include "output/slate.hpp"
 #include "replay/replay.hpp"
 #include "state/water.hpp"
 
@@ -155,6 +158,7 @@ struct Reading {
   plan::Rebreather ccr = {};
   std::vector<plan::Gas> bailouts = {};
   std::vector<std::string> ccr_options = {};
+  std::vector<std::string> contingency_options = {};  // --deeper, --longer given (only with --contingency)
 };
 
 // How an option is applied to what has been read: the reason when its value
@@ -397,6 +401,17 @@ std::string set_loop_number(Reading& r, const char* option, double& into, const 
   return why;
 }
 
+// The kind of slate file a name asks for: .pdf or .png, in either case.
+std::optional<SlateFormat> slate_format(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || name[dot - 1] == '/') return std::nullopt;
+  std::string ext = name.substr(dot + 1);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (ext == "pdf") return SlateFormat::Pdf;
+  if (ext == "png") return SlateFormat::Png;
+  return std::nullopt;
+}
+
 constexpr std::pair<const char*, PlanFormat> kFormats[] = {
     {"table", PlanFormat::Table}, {"csv", PlanFormat::Csv}, {"json", PlanFormat::Json}};
 constexpr std::pair<const char*, plan::Model> kModelNames[] = {{"buehlmann", plan::Model::Buehlmann},
@@ -500,6 +515,28 @@ const OptionRow kOptions[] = {
      [](Reading& r, const std::string& v) -> std::string {
        if (v.empty()) return "a file name is missing";
        r.c.png = v;
+       return {};
+     }},
+    {"--contingency", "", "", "the plans deeper, longer, both and without each travel or deco gas", false,
+     false,
+     [](Reading& r, const std::string&) -> std::string {
+       r.c.contingency = true;
+       return {};
+     }},
+    {"--deeper", "", "M", "what the deeper plans add to the deepest level, m (3)", false, false,
+     [](Reading& r, const std::string& v) {
+       r.contingency_options.emplace_back("--deeper");
+       return set_number(r.c.contingency_options.deeper, v, 0, plan::kMaxDeeper, true, "depth");
+     }},
+    {"--longer", "", "MIN", "what the longer plans add to the last level's run time, min (3)", false, false,
+     [](Reading& r, const std::string& v) {
+       r.contingency_options.emplace_back("--longer");
+       return set_number(r.c.contingency_options.longer, v, 0, plan::kMaxLonger, true, "time");
+     }},
+    {"--slate", "", "FILE", "wet notes on A6 pages: FILE.pdf or FILE.png", false, false,
+     [](Reading& r, const std::string& v) -> std::string {
+       if (!slate_format(v)) return "'" + v + "' does not end in .pdf or .png";
+       r.c.slate = v;
        return {};
      }},
     {"--transitions", "", "", "the table shows the moves between stops as lines of their own", false, false,
@@ -720,6 +757,8 @@ PlanCommandParse parse_options(const std::vector<std::string>& args, std::option
     return fail(reading.ccr_options.front(), "only with --diluent");
   }
   // A travel, deco or bailout gas must keep the diver conscious where it is first breathed.
+  if (!c.contingency && !reading.contingency_options.empty())
+    return fail(reading.contingency_options.front(), "only with --contingency");
   for (std::size_t i = 0; i < reading.others.size(); ++i) {
     const plan::Gas& g = reading.others[i];
     const double depth = dive::switch_depth_of(g, s.stop_step);
@@ -860,9 +899,11 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const std::string opt = rest[i].substr(0, rest[i].find('='));
     if (opt == "--help" || opt == "-h") return parse_options(rest);
-    if (opt != "--format" && opt != "--png" && opt != "--units")
+    // What is written, and where, may come beside the file.
+    static const std::string kBeside[] = {"--format", "--png", "--units", "--contingency", "--deeper", "--longer", "--slate"};
+    if (std::find(std::begin(kBeside), std::end(kBeside), opt) == std::end(kBeside))
       return {{}, "kelp plan: " + opt + ": not with --input (the file holds the plan)"};
-    if (rest[i].find('=') == std::string::npos) ++i;
+    if (opt != "--contingency" && rest[i].find('=') == std::string::npos) ++i;
   }
   if (file->empty()) return {{}, "kelp plan: --input: a file name is missing"};
   std::ifstream in(*file, std::ios::binary);
@@ -914,23 +955,36 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
   }
   const PlanSource source{std::string("kelp ") + build_tag(), c.input.program_start_tissues ? "start-up" : "rested", c.input.dives,
                           c.units};
+  std::vector<plan::Variant> variants;
+  if (c.contingency)
+    variants = plan::contingency_plans(plan::Environment::of_state(c.env), c.input, c.contingency_options);
   switch (c.format) {
     case PlanFormat::Table:
       for (const std::string& l : plan_header_lines(r, source)) out << l << "\n";
       for (const std::string& l : plan_table_lines(r, c.transitions, c.units)) out << l << "\n";
+      if (c.contingency)
+        for (const std::string& l : contingency_table_lines(r, variants, c.contingency_options)) out << l << "\n";
       break;
     case PlanFormat::Csv:
-      out << plan_csv(r, source);
+      out << (c.contingency ? contingency_csv(r, variants, c.contingency_options, source) : plan_csv(r, source));
       break;
     case PlanFormat::Json:
-      out << plan_json(r, source);
+      out << (c.contingency ? contingency_json(r, variants, source) : plan_json(r, source));
       break;
   }
+  PlotModules modules;
   if (c.png) {
-    PlotModules modules;
     std::string why;
     if (!save_plan_profile_png(modules, plan_profile(r, {source.program, 0, source.tissues, c.units}), *c.png, why)) {
       err << "kelp plan: --png: " << c.png->string() << " not written: " << why << "\n";
+      return 1;
+    }
+  }
+  if (c.slate) {
+    std::string why;
+    if (!modules.write_slate(slate_document(r, variants, c.contingency_options, source), *c.slate,
+                             *slate_format(c.slate->string()), why)) {
+      err << "kelp plan: --slate: " << c.slate->string() << " not written: " << why << "\n";
       return 1;
     }
   }

@@ -1,6 +1,7 @@
 // `kelp plan [options]`: one dive plan without a session. Reads the options
 // into a plan::PlanInput over the start-up state, runs the plan engine and
-// writes the runtime table, CSV or JSON, and with --png the profile picture.
+// writes the runtime table, CSV or JSON, and with --png the profile picture;
+// with --contingency the variants beside it, with --slate the wet notes.
 // A bad value is one line on the error stream naming the option and the
 // reason, exit status 2. Every option is one row of a table (name, value,
 // help, how it is applied) from which the usage and the help are made.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "output/plan_units.hpp"
+#include "plan/contingency.hpp"
 #include "plan/plan.hpp"
 #include "state/profile_state.hpp"
 
@@ -29,6 +31,9 @@ struct PlanCommand {
   // --units: what the options are typed in and the table and CSV show; the
   // input and the JSON are metric whatever it is.
   UnitSystem units = UnitSystem::Metric;
+  bool contingency = false;                  // --contingency: the variants deeper, longer, both, lost gas
+  plan::ContingencyOptions contingency_options;  // --deeper, --longer
+  std::optional<std::filesystem::path> slate;    // --slate FILE.pdf|FILE.png
   std::string input_file;                    // --input FILE.json: the plan of its settings
   bool help = false;
 };

@@ -8,6 +8,7 @@
 #include "base/fixed_format.hpp"
 #include "output/plan_export.hpp"
 #include "output/plan_settings.hpp"
+#include "output/text_fields.hpp"
 
 namespace kelp {
 
@@ -103,7 +104,9 @@ PlanProfile plan_profile(const plan::PlanResult& result, const PlanPictureSource
       p.ceiling.push_back({t, std::max(0.0, u.depth_of(s.ceiling))});
       deepest = std::max(deepest, depth);
       if (s.kind == plan::SegmentKind::Stop) p.stops.push_back({t - s.duration, t, depth, slate[i].value_or(s.duration)});
-      if (s.kind == plan::SegmentKind::Switch) p.switches.push_back({t, depth, s.gas.name()});
+      // On the loop a switch is a new setpoint: "SP 1.3".
+      if (s.kind == plan::SegmentKind::Switch)
+        p.switches.push_back({t, depth, s.setpoint ? "SP " + short_number(*s.setpoint, 2) : s.gas.name()});
     }
     if (dive.bailout) {
       p.bailout.push_back({offset + dive.bailout->from_runtime, u.depth_of(dive.bailout->from_depth)});

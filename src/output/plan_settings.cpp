@@ -69,13 +69,13 @@ std::vector<std::string> rebreather_lines(const plan::PlanSettings& s) {
   const plan::Rebreather& r = *s.ccr;
   const plan::Setpoints& sp = r.setpoints;
   std::string loop = " loop: setpoint ";
-  if (sp.switch_depth > 0 && sp.low != sp.high) loop += text(sp.low, 2) + " bar to " + text(sp.switch_depth, 1) + " m, then ";
+  if (sp.switch_depth > 0 && sp.low != sp.high) loop += text(sp.low, 2) + " to " + text(sp.switch_depth, 1) + " m, then ";
   loop += text(sp.high, 2) + " bar";
-  if (sp.deco) loop += ", " + text(*sp.deco, 2) + " bar from " + text(sp.deco_depth, 1) + " m up";
-  loop += "; oxygen " + text(r.o2_rate, 2) + " L/min, loop " + text(r.loop_volume, 1) + " L";
-  std::string bail = " bailout: open circuit from the worst point, GF " + text(r.bailout_gf_lo.value_or(s.gf_lo) * kPercent, 1) + "/" +
+  if (sp.deco) loop += ", " + text(*sp.deco, 2) + " from " + text(sp.deco_depth, 1) + " m up";
+  loop += "; O2 " + text(r.o2_rate, 2) + " L/min, loop " + text(r.loop_volume, 1) + " L";
+  std::string bail = " bailout: from the worst point, GF " + text(r.bailout_gf_lo.value_or(s.gf_lo) * kPercent, 1) + "/" +
                      text(r.bailout_gf_hi.value_or(s.gf_hi) * kPercent, 1) + ", SAC " + text(r.bailout_sac.value_or(2 * s.sac)) +
-                     " L/min, " + text(r.problem_time, 1) + " min at depth first" +
+                     " L/min, " + text(r.problem_time, 1) + " min at depth" +
                      (r.reserve == plan::BailoutReserve::Thirds ? ", rule of thirds" : "");
   return {loop, bail};
 }

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "output/graphics.hpp"
+#include "output/slate_page.hpp"
 
 namespace kelp {
 
@@ -44,6 +46,10 @@ using NewPlotCanvasFn = PlotCanvas* (*)();
 using OpenPlotWindowFn = PlotWindow* (*)(const PlotImage& img, const char* title, const char* driver);
 inline constexpr const char* kNewPlotCanvasSymbol = "kelp_new_plot_canvas";
 inline constexpr const char* kOpenPlotWindowSymbol = "kelp_open_plot_window";
+// The plot module also paints a slate into a PDF or PNG file, replacing it
+// whole; false with the reason in `why` when it could not.
+using WriteSlateFn = bool (*)(const SlateDocument& doc, const char* path, SlateFormat format, std::string* why);
+inline constexpr const char* kWriteSlateSymbol = "kelp_write_slate";
 // File names of the modules.
 inline constexpr const char* kPlotModuleName = "kelp-plot.so";
 inline constexpr const char* kWindowModuleName = "kelp-window.so";

@@ -51,6 +51,13 @@ std::unique_ptr<PlotCanvas> PlotModules::new_canvas(std::string& why) {
   return std::unique_ptr<PlotCanvas>(make());
 }
 
+bool PlotModules::write_slate(const SlateDocument& doc, const std::filesystem::path& path, SlateFormat format,
+                              std::string& why) {
+  auto write = reinterpret_cast<WriteSlateFn>(entry_of(slate_, kPlotModuleName, kWriteSlateSymbol, why));
+  if (write == nullptr) return false;
+  return write(doc, path.c_str(), format, &why);
+}
+
 std::unique_ptr<PlotWindow> PlotModules::open_window(const PlotImage& img, const std::string& title,
                                                      const char* driver, std::string& why) {
   auto open =

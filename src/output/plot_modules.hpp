@@ -29,6 +29,10 @@ class PlotModules {
   std::unique_ptr<PlotWindow> open_window(const PlotImage& img, const std::string& title, const char* driver,
                                           std::string& why);
 
+  // Paints the slate into `path` (PDF or PNG) through the plot module; false
+  // with the reason in `why` (the module is missing, the file cannot be written).
+  bool write_slate(const SlateDocument& doc, const std::filesystem::path& path, SlateFormat format, std::string& why);
+
   // Looks for modules not loaded yet in these directories instead.
   void search_in(std::vector<std::filesystem::path> dirs) { dirs_ = std::move(dirs); }
 
@@ -45,7 +49,7 @@ class PlotModules {
   void* entry_of(Module& m, const char* file, const char* symbol, std::string& why);
 
   std::vector<std::filesystem::path> dirs_;
-  Module plot_, window_;
+  Module plot_, window_, slate_;
 };
 
 }  // namespace kelp

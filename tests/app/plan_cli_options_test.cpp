@@ -50,9 +50,9 @@ TEST(PlanOptionTable, AValueMissingAtTheEndIsNamedForEveryOption) {
   for (const std::string& n : plan_option_names()) {
     const PlanCommandParse p = parse_plan_command({"--level", "30:20", n});
     // The flags take no value.
-    if (n == "--help" || n == "--transitions") {
+    if (n == "--help" || n == "--transitions" || n == "--contingency") {
       EXPECT_TRUE(p.error.empty()) << p.error;
-      EXPECT_TRUE(n == "--help" ? p.command.help : p.command.transitions) << n;
+      EXPECT_TRUE(n == "--help" ? p.command.help : n == "--transitions" ? p.command.transitions : p.command.contingency) << n;
       continue;
     }
     // A rebreather flag: read, and refused without a diluent.

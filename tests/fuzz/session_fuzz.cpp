@@ -254,7 +254,8 @@ void gas_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
 // PLAN: continue the dive (ENTER), a new dive from levels (N: descent rate,
 // levels with rising run times, 0 to end) or the usage (?); then the model,
 // Buehlmann (ENTER, B) or VPM-B (V), or with a diluent at GAS the way of
-// breathing first (C, O or ENTER).
+// breathing first (C, O or ENTER); after a plan, the contingencies (Y) or
+// none (ENTER).
 void plan_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
   static const std::vector<std::string> how = {"", "N", "N", "n", "?"};
   const std::string choice = r.chance(92) ? r.pick(how) : answer(r, tame);
@@ -273,6 +274,7 @@ void plan_answers(Rng& r, bool tame, std::vector<std::string>& lines) {
   }
   if (r.chance(30)) lines.push_back(plan_value(r, tame, {"", "C", "O", "o"}));
   lines.push_back(plan_value(r, tame, {"", "B", "V", "V", "v", "b"}));
+  lines.push_back(plan_value(r, tame, {"", "", "Y", "y", "N"}));
 }
 
 }  // namespace

@@ -124,12 +124,13 @@ TEST(FuzzRun, PlansOfTheSessionPassTheFileCheck) {
   FuzzCase c;
   c.draw_plots = false;
   c.lines = {"plans", "GAS", "A", "D", "0.5", "0", "0", "A", "D", "1.0", "0", "0", "",
-             "PLAN", "N", "", "40", "25", "0", "", "D", "40.", "20.", "PLAN", "", "V", "CMP", "VPM", "Q"};
+             "PLAN", "N", "", "40", "25", "0", "", "Y", "D", "40.", "20.", "PLAN", "", "V", "", "CMP", "VPM", "Q"};
   std::string printed;
   const Verdict v = run_case(c, scratch.path(), {}, &printed);
   EXPECT_FALSE(v.failed()) << kind_name(v.kind) << ": " << v.detail;
   EXPECT_NE(printed.find("plan saved"), std::string::npos);
   EXPECT_NE(printed.find("VPM-B deco prognosis"), std::string::npos);
+  EXPECT_NE(printed.find(" contingencies: deeper by 3 m"), std::string::npos);
 }
 
 }  // namespace

@@ -14,9 +14,12 @@
 #include "app/plan_cli.hpp"
 #include "base/fixed_format.hpp"
 #include "base/quad.hpp"
+#include "output/contingency_table.hpp"
 #include "output/file_replace.hpp"
 #include "output/plan_export.hpp"
 #include "output/plan_profile.hpp"
+#include "output/slate.hpp"
+#include "plan/contingency.hpp"
 #include "plan/summary.hpp"
 #include "prognosis/compare.hpp"
 #include "state/queries.hpp"
@@ -48,6 +51,9 @@ const char* const kPlanDialogueUsage[] = {
     "   table (a move between stops counted in the next stop's minutes) with totals and",
     "   warnings, writes PROT/PLAN.CSV, PROT/PLAN.JSON and the picture PROT/PROFILE.PNG",
     "   (shown in a window on a display).",
+    " Then: contingencies? Y = the plan again 3 m deeper, 3 minutes longer, both, and",
+    "   without each travel or deco gas, in one table with the most gas any of them needs,",
+    "   and the slate PROT/SLATE.PDF for wet notes; ENTER = none.",
     " GAS  = gases for PLAN and CMP: list, A = add, R = remove",
     " CMP  = every schedule from the live state side by side (deeper than 4 m):",
     "   standard, the five scenarios of S, GF, PMRC, ASY, OC, AD and TBM (both passes),",
@@ -282,6 +288,32 @@ void print_and_save(Session& s, const plan::PlanResult& result, const PlanSource
   show_profile(s, result, source, deepest_so_far);
 }
 
+// After a plan: one question, and on Y the variants in one table and the
+// slate PROT/SLATE.PDF. Nothing is asked when there is nothing to vary.
+void offer_contingencies(Session& s, const plan::PlanInput& in, const plan::PlanResult& result, const PlanSource& source,
+                         bool live) {
+  const plan::ContingencyOptions opts;
+  const std::optional<plan::LiveStart> start =
+      live ? std::optional<plan::LiveStart>(plan::LiveStart{s.st.DEPTH, s.st.DIVETIME}) : std::nullopt;
+  if (!result.ok() || plan::variant_inputs(in, opts, start).empty()) return;
+  for (;;) {
+    s.con.prompt(" PLAN: contingencies (deeper, longer, lost gas)? Y = yes, ENTER = no: ");
+    const char c = letter_of(s.con.read_line());
+    if (c == '\0' || c == 'N') return;
+    if (c == 'Y') break;
+    s.con.tell("PLAN: Y for the contingencies, ENTER for none");
+  }
+  const std::vector<plan::Variant> variants = live ? plan::contingency_plans_live(s.st, in, opts)
+                                                   : plan::contingency_plans(plan::Environment::of_state(s.st), in, opts);
+  for (const std::string& l : contingency_table_lines(result, variants, opts)) s.con.line(l);
+  const std::filesystem::path slate = s.prot_dir() / "SLATE.PDF";
+  std::string why;
+  if (s.plot_modules.write_slate(slate_document(result, variants, opts, source), slate, SlateFormat::Pdf, why))
+    s.con.line(" slate saved as " + slate.string());
+  else
+    s.con.line(" slate not written: " + why);
+}
+
 plan::PlanInput base_input(const Session& s) {
   plan::PlanInput in;
   in.settings = plan::plan_settings_from_state(s.st);
@@ -398,6 +430,7 @@ void cmd_plan(Session& s) {
                           c == 'N' ? in.dives : std::vector<plan::DiveLevels>{}};
   // A plan that continues the dive names the deepest depth of the dive so far.
   print_and_save(s, result, source, c == 'N' ? 0 : s.st.MAXDEPTH);
+  offer_contingencies(s, in, result, source, c != 'N');
 }
 
 void cmd_compare(Session& s) {

@@ -84,11 +84,11 @@ TEST(PlanCommand, ContinuingTheLiveDiveEqualsANewDiveFromTheSameLevel) {
     test::StringSession live;
     live.run(cmd_gas, gases);
     live.run(cmd_dive, "30.\n40.\n");
-    live.run(cmd_plan, "\n\n\n");  // continue; Buehlmann; Enter after the picture
+    live.run(cmd_plan, "\n\n\n\n");  // continue; Buehlmann; Enter after the picture; no contingencies
     test::StringSession fresh;
     fresh.run(cmd_gas, gases);
     // New dive: depth reached at once (as D does), 30 m until run time 40.
-    fresh.run(cmd_plan, "N\n0\n30.\n40.\n0\n\n\n");
+    fresh.run(cmd_plan, "N\n0\n30.\n40.\n0\n\n\n\n");
     const std::vector<std::string> a = ascent_rows(live.home.prot("PLAN.CSV"));
     const std::vector<std::string> b = ascent_rows(fresh.home.prot("PLAN.CSV"));
     ASSERT_FALSE(a.empty());
@@ -127,7 +127,7 @@ TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
   test::StringSession ss;
   ss.run(cmd_gas, add("D", "0.5", "0") + "\n");
   ss.run(cmd_dive, "40.\n30.\n");
-  const std::string out = joined(ss.run(cmd_plan, "\n\n\n"));
+  const std::string out = joined(ss.run(cmd_plan, "\n\n\n\n"));
   const auto csv = ss.home.prot("PLAN.CSV"), json = ss.home.prot("PLAN.JSON"), png = ss.home.prot("PROFILE.PNG");
   EXPECT_TRUE(test::has_line(out, " plan saved as " + csv.string() + " and PLAN.JSON")) << out;
   EXPECT_TRUE(test::has_line(out, " plot saved as " + png.string() + ", continue with: ENTER")) << out;
@@ -169,7 +169,7 @@ TEST(PlanCommand, ReplacesTheFilesNeverThroughALinkAndSaysOnlyWhatWasSaved) {
   const auto outside = ss.home.prot("..") / "outside.txt";
   { std::ofstream(outside) << "kept\n"; }
   std::filesystem::create_symlink(outside, json);
-  const std::string out = joined(ss.run(cmd_plan, "\n\n\n"));
+  const std::string out = joined(ss.run(cmd_plan, "\n\n\n\n"));
   EXPECT_TRUE(test::has_line(out, " plan saved as " + csv.string() + " and PLAN.JSON")) << out;
   EXPECT_EQ(test::read_file(outside), "kept\n");
   EXPECT_FALSE(std::filesystem::is_symlink(json));
@@ -178,7 +178,7 @@ TEST(PlanCommand, ReplacesTheFilesNeverThroughALinkAndSaysOnlyWhatWasSaved) {
   // A directory in the place of PLAN.JSON cannot be replaced by a file.
   std::filesystem::remove(json);
   std::filesystem::create_directory(json);
-  const std::string again = joined(ss.run(cmd_plan, "\n\n\n"));
+  const std::string again = joined(ss.run(cmd_plan, "\n\n\n\n"));
   EXPECT_TRUE(test::has_line(again, " plan saved as " + csv.string())) << again;
   EXPECT_EQ(again.find("and PLAN.JSON"), std::string::npos) << again;
   EXPECT_TRUE(std::filesystem::is_directory(json));
@@ -199,12 +199,43 @@ TEST(PlanCommand, OffersVpmbWhichStartsDeeper) {
     test::StringSession ss;
     ss.run(cmd_mix, "0.18\n0.45\n");
     ss.run(cmd_dive, "60.\n25.\n");
-    const std::string out = joined(ss.run(cmd_plan, std::string("\n") + model + "\n\n"));
+    const std::string out = joined(ss.run(cmd_plan, std::string("\n") + model + "\n\n\n"));
     EXPECT_TRUE(test::has_line(out, " V = VPM-B bubble model, conservatism +0")) << out;
     first[model == 'V'] = first_stop(ss.home.prot("PLAN.CSV"));
   }
   EXPECT_GT(first[0], 0);
   EXPECT_GT(first[1], first[0]);
+}
+
+// After the plan one question; Y prints the contingencies in one table and
+// writes the slate; ENTER asks nothing more; another answer asks again.
+TEST(PlanCommand, OffersTheContingenciesAfterThePlan) {
+  const std::string question = " PLAN: contingencies (deeper, longer, lost gas)? Y = yes, ENTER = no: ";
+  test::StringSession ss;
+  ss.run(cmd_gas, add("D", "0.5", "0") + "\n");
+  ss.run(cmd_dive, "40.\n30.\n");
+  const std::string no = joined(ss.run(cmd_plan, "\n\n\n\n"));
+  EXPECT_EQ(test::occurrences(no, question), 1u) << no;
+  EXPECT_EQ(no.find("contingencies:"), std::string::npos) << no;
+  EXPECT_FALSE(std::filesystem::exists(ss.home.prot("SLATE.PDF")));
+
+  const std::string yes = joined(ss.run(cmd_plan, "\n\n\nX\ny\n"));
+  EXPECT_EQ(test::occurrences(yes, question), 2u) << yes;
+  EXPECT_TRUE(test::has_line(yes, " contingencies: deeper by 3 m, longer by 3 min, both, and each travel or deco gas lost")) << yes;
+  // The label column is 12 wide, each plan's 9.
+  EXPECT_NE(yes.find(" stop m" + std::string(10, ' ') + "plan   deeper   longer  deeper+     lost"), std::string::npos) << yes;
+  EXPECT_TRUE(test::has_line(yes, " slate saved as " + ss.home.prot("SLATE.PDF").string())) << yes;
+  EXPECT_EQ(test::read_file(ss.home.prot("SLATE.PDF")).rfind("%PDF-", 0), 0u);
+  // The table comes after the plan and its question.
+  EXPECT_LT(yes.find(" plan saved as "), yes.find(" contingencies: "));
+
+  // Without the plot module the table is printed and the slate is not written.
+  test::StringSession bare;
+  bare.s.plot_modules.search_in({bare.home.path() / "nowhere"});
+  bare.run(cmd_dive, "40.\n30.\n");
+  const std::string out = joined(bare.run(cmd_plan, "\n\nY\n"));
+  EXPECT_TRUE(test::has_line(out, " slate not written: kelp-plot.so not found")) << out;
+  EXPECT_NE(out.find(" contingencies: "), std::string::npos) << out;
 }
 
 TEST(PlanCommand, QuestionMarkPrintsTheUsageAndOtherAnswersAskAgain) {
