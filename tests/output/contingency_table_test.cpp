@@ -207,7 +207,7 @@ TEST(ContingencyJson, ThePlansDocumentWithTheListBesideItsDives) {
   std::vector<std::string> keys;
   for (const auto& [k, v] : doc.items()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"schema", "settings", "dives", "contingencies"}));
-  EXPECT_EQ(doc["schema"], 2);
+  EXPECT_EQ(doc["schema"], 3);
   const std::vector<std::pair<std::string, json>> kinds = {{"deeper", nullptr},  {"longer", nullptr},   {"deeper+longer", nullptr},
                                                            {"lost-gas", "35/25"}, {"lost-gas", "EAN50"}, {"lost-gas", "O2"}};
   ASSERT_EQ(doc["contingencies"].size(), kinds.size());

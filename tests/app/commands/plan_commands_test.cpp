@@ -112,7 +112,8 @@ TEST(PlanCommand, DiluentAtGasOffersTheLoopOrOpenCircuit) {
     EXPECT_TRUE(test::has_line(out, "   1  diluent21/35     0.210  0.350       -")) << out;
     EXPECT_TRUE(test::has_line(out, "   2  bailoutEAN50     0.500  0.000    21.0 (MOD rule)")) << out;
     // New dive at 10 m/min to 40 m until run time 25, then the way of breathing.
-    const std::string plan = joined(ss.run(cmd_plan, std::string("N\n10\n40.\n25.\n0\n") + way + "\n\n\n"));
+    // The way, the model (open circuit only), ENTER after the picture, ENTER for no contingencies.
+    const std::string plan = joined(ss.run(cmd_plan, std::string("N\n10\n40.\n25.\n0\n") + way + (std::string(way) == "O" ? "\n\n\n\n" : "\n\n\n")));
     std::ifstream in(ss.home.prot("PLAN.JSON"));
     std::stringstream text;
     text << in.rdbuf();
