@@ -69,18 +69,6 @@ Json json_number(double v) {
   return std::strtod(s.c_str(), nullptr);
 }
 
-// A rebreather dive's bailout as a dive of its own (its rows, totals and
-// warnings), for the same table and the same JSON.
-DivePlan bailout_dive(const plan::BailoutPlan& b) {
-  DivePlan d;
-  d.segments = b.segments;
-  d.totals = b.totals;
-  d.warnings = b.warnings;
-  d.start_depth = b.from_depth;
-  d.start_runtime = b.from_runtime;
-  return d;
-}
-
 // One line of figures per plan, as the comparison at the prompt shows them:
 // first stop, stops, deepest stop, longest stop, TTS and run time.
 std::vector<std::string> comparison_lines(const DivePlan& dive) {
@@ -93,7 +81,7 @@ std::vector<std::string> comparison_lines(const DivePlan& dive) {
                     F(d.totals.runtime, 8, 1));
   };
   line(dive, "CCR");
-  if (dive.bailout) line(bailout_dive(*dive.bailout), "bailout");
+  if (dive.bailout) line(plan::as_dive(*dive.bailout), "bailout");
   return lines;
 }
 
@@ -209,7 +197,7 @@ std::vector<std::string> plan_table_lines(const DivePlan& dive, bool transitions
     const plan::BailoutPlan& b = *dive.bailout;
     lines.push_back(" bailout: the loop fails at run time" + F(b.from_runtime, 6, 1) + " min at" + F(b.from_depth, 6, 1) +
                     " m (the worst point); open circuit from there:");
-    for (std::string& l : plan_table_lines(bailout_dive(b), transitions, units)) lines.push_back(std::move(l));
+    for (std::string& l : plan_table_lines(plan::as_dive(b), transitions, units)) lines.push_back(std::move(l));
     for (std::string& l : comparison_lines(dive)) lines.push_back(std::move(l));
   }
   return lines;
@@ -279,7 +267,7 @@ std::string plan_json(const PlanResult& result, const PlanSource& source) {
   for (const DivePlan& d : result.dives) {
     dives.push_back(dive_json(d));
     if (d.bailout) {
-      Json b = dive_json(bailout_dive(*d.bailout), false);
+      Json b = dive_json(plan::as_dive(*d.bailout), false);
       b["from_runtime_min"] = json_number(d.bailout->from_runtime);
       b["from_depth_m"] = json_number(d.bailout->from_depth);
       dives.back()["bailout"] = std::move(b);

@@ -112,17 +112,8 @@ namespace {
 // dive by dive, the ascent from the worst point.
 PlanResult bailouts_of(const PlanResult& r) {
   PlanResult b = r;
-  for (DivePlan& d : b.dives) {
-    if (!d.bailout) continue;
-    DivePlan x;
-    x.segments = d.bailout->segments;
-    x.totals = d.bailout->totals;
-    x.warnings = d.bailout->warnings;
-    x.start_depth = d.bailout->from_depth;
-    x.start_runtime = d.bailout->from_runtime;
-    x.surface_before = d.surface_before;
-    d = std::move(x);
-  }
+  for (DivePlan& d : b.dives)
+    if (d.bailout) d = as_dive(*d.bailout, d.surface_before);
   return b;
 }
 

@@ -225,6 +225,17 @@ const char* warning_name(WarningCode c) {
   return "";
 }
 
+DivePlan as_dive(const BailoutPlan& b, double surface_before) {
+  DivePlan d;
+  d.segments = b.segments;
+  d.totals = b.totals;
+  d.warnings = b.warnings;
+  d.start_depth = b.from_depth;
+  d.start_runtime = b.from_runtime;
+  d.surface_before = surface_before;
+  return d;
+}
+
 PlanSettings plan_settings_from_state(const ProfileState& st) {
   PlanSettings s;
   s.ascent_rate = st.AR;

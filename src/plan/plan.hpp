@@ -208,6 +208,10 @@ struct DivePlan {
   double surface_before = 0;  // min, the surface interval before this dive (0 for the first)
 };
 
+// A rebreather dive's bailout as a dive of its own: its rows, totals and
+// warnings, starting where the loop fails (for tables, files and variants).
+DivePlan as_dive(const BailoutPlan& b, double surface_before = 0);
+
 struct PlanResult {
   std::vector<DivePlan> dives;  // one per dive of the input
   Status status;                // not ok: nothing could be planned (what was wrong)
