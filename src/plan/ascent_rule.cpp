@@ -120,7 +120,7 @@ class Buehlmann final : public AscentRule {
 class Vpmb final : public AscentRule {
  public:
   Vpmb(const ProfileState& env, const PlanInput& in, const ProfileState* live)
-      : side_(env, in.settings, live, in.vpm_record) {
+      : side_(env, in.settings, live, in.vpm_record, in.vpm_diver) {
     for (const Gas& g : in.gases)
       if (g.role != GasRole::Bottom) gases_.push_back({g.mix, dive::switch_depth_of(g, in.settings.stop_step)});
   }
@@ -138,6 +138,7 @@ class Vpmb final : public AscentRule {
   void stayed(double depth, double minutes, const Breathing& b) override { side_.stay(depth, minutes, kernel_gas(b)); }
   void surfaced(double minutes) override { side_.surface(minutes); }
   std::optional<vpmb::Walk> record() const override { return side_.record(); }
+  std::optional<vpmb::Diver> vpm_diver() const override { return side_.diver(); }
 
   Status ascend(Walker& w, double target) override {
     w.breathe_best_gas();

@@ -37,6 +37,8 @@ class AscentRule {
   // The bubble model's crushing record of the dive so far, for a plan that
   // starts from this moment; none for a rule without one.
   virtual std::optional<vpmb::Walk> record() const { return std::nullopt; }
+  // The bubble model's own diver (tensions and radii); none without one.
+  virtual std::optional<vpmb::Diver> vpm_diver() const { return std::nullopt; }
 
   // The ascent from where the walker is up to `target` (0: the surface, or
   // a shallower level), made through the walker's moves, switches and stops:

@@ -120,8 +120,9 @@ Mix bailout_start_gas(const PlanInput& in, double d) {
 // problem-solving time at that depth on the first bailout gas, then the
 // ascent on the bailout gases with the bailout's gradient factors and SAC;
 // the cylinders of the bailout gases checked against it. With VPM-B the
-// bailout is VPM-B at the plan's conservatism, its bubble model handed the
-// crushing record of the dive on the loop up to that moment.
+// bailout is VPM-B at the plan's conservatism, its bubble model handed its
+// own diver and the crushing record of the dive on the loop up to that
+// moment.
 PlanResult bailout_at(const Walker::Moment& at, const PlanInput& in) {
   const Rebreather& r = *in.settings.ccr;
   PlanInput b;
@@ -132,6 +133,7 @@ PlanResult bailout_at(const Walker::Moment& at, const PlanInput& in) {
   b.settings.sac = b.settings.deco_sac = r.bailout_sac.value_or(2 * in.settings.sac);
   b.settings.cylinders.clear();
   b.vpm_record = at.vpm;
+  b.vpm_diver = at.vpm_diver;
   const double depth = at.state.DEPTH;
   const Mix first = bailout_start_gas(in, depth);
   b.gases.push_back({first, GasRole::Bottom, std::nullopt});

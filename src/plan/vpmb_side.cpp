@@ -20,13 +20,13 @@ vpmb::Settings vpmb_settings(const PlanSettings& s) {
 }
 
 VpmbSide::VpmbSide(const ProfileState& env, const PlanSettings& s, const ProfileState* live,
-                   const std::optional<vpmb::Walk>& record)
+                   const std::optional<vpmb::Walk>& record, const std::optional<vpmb::Diver>& diver)
     : plan_(s), set_(vpmb_settings(s)), env_(vpmb::environment_of(env)) {
   if (!live) {
     diver_ = vpmb::surface_diver(set_, env_);
     return;
   }
-  diver_ = vpmb::diver_of(*live, set_);
+  diver_ = diver ? *diver : vpmb::diver_of(*live, set_);
   if (record) {
     walk_ = *record;
   } else {

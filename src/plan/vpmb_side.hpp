@@ -28,9 +28,10 @@ vpmb::Mix kernel_gas(const Breathing& b);
 class VpmbSide {
  public:
   // A new dive at the surface (live == nullptr) or the live diver; `record`
-  // holds the crushing pressures of the live dive when known.
+  // holds the crushing pressures of the live dive when known, and `diver`
+  // the model's own tensions and radii (else they come from `live`).
   VpmbSide(const ProfileState& env, const PlanSettings& s, const ProfileState* live,
-           const std::optional<vpmb::Walk>& record);
+           const std::optional<vpmb::Walk>& record, const std::optional<vpmb::Diver>& diver = std::nullopt);
 
   void move(double from, double to, double speed, const vpmb::Mix& m);  // at speed m/min
   void jump(double from, double to);                                    // reached at once
@@ -49,6 +50,8 @@ class VpmbSide {
 
   // The crushing record of the dive walked so far.
   const vpmb::Walk& record() const { return walk_; }
+  // The model's diver now.
+  const vpmb::Diver& diver() const { return diver_; }
 
   // The model's ceiling of the present tensions, m (negative above the
   // surface): under the gradients of `sc` toward depth `next`

@@ -99,14 +99,14 @@ Status Walker::levels(const std::vector<Level>& levels) {
       if (!dive::same_mix(gas(), level_gas(l))) switch_to(level_gas(l), l.depth);
       level(l.depth, stay);
     }
-    if (s_.ccr) level_ends_.push_back({w_, rule_->record()});
+    if (s_.ccr) level_ends_.push_back({w_, rule_->record(), rule_->vpm_diver()});
   }
   return {};
 }
 
 Status Walker::ascent() {
   bottom_runtime_ = log_.runtime();
-  if (s_.ccr && level_ends_.empty()) level_ends_.push_back({w_, rule_->record()});  // a live diver: the moment is now
+  if (s_.ccr && level_ends_.empty()) level_ends_.push_back({w_, rule_->record(), rule_->vpm_diver()});  // a live diver: the moment is now
   if (Status st = rule_->ascend(*this, 0); !st.ok()) return st;
   w_.DEPTH = 0;
   dive_.totals.tts = log_.runtime() - bottom_runtime_;

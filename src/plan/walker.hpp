@@ -30,6 +30,7 @@ class Walker {
   struct Moment {
     ProfileState state;  // compartments, depth, run time (DIVETIME) and oxygen accounts
     std::optional<vpmb::Walk> vpm;  // the bubble model's crushing record (VPM-B plans)
+    std::optional<vpmb::Diver> vpm_diver;  // and its own tensions and radii
   };
 
   // A dive of the series: starts at the surface (a new dive) or where the

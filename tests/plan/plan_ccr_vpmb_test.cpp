@@ -168,6 +168,25 @@ TEST(PlanCcrVpmb, BailoutFromTheWorstPointIsVpmbOnOpenCircuit) {
   }
 }
 
+// The bailout's bubble model knows the dive on the loop: a loop of pure
+// diluent bailing out onto the diluent itself with no problem time is the
+// open-circuit dive on the diluent, and its bailout ascent must be the
+// open-circuit plan's ascent, to the minute (the model's own tensions, and
+// the bubbles crushed by the descent at its rate, not by a jump to the
+// deepest depth with the tensions of the end).
+TEST(PlanCcrVpmb, BailoutKnowsTheCrushingOfTheDiveOnTheLoop) {
+  for (const char* diluent : {"air", "21/35"}) {
+    const std::vector<Level> levels = {{45, 30}};
+    PlanInput in = vpm_ccr(levels, diluent, constant(0.16), {{mix(diluent), GasRole::Bailout, {}}});
+    in.settings.ccr->problem_time = 0;
+    const DivePlan loop = only_dive(plan_from_levels(salt_water(), in));
+    const DivePlan open = only_dive(plan_from_levels(salt_water(), open_circuit(levels, diluent)));
+    ASSERT_TRUE(loop.bailout) << diluent;
+    EXPECT_DOUBLE_EQ(loop.bailout->from_runtime, 30);
+    EXPECT_EQ(loop.bailout->totals.runtime, open.totals.runtime) << diluent;
+  }
+}
+
 // With VPM-B the bailout is planned by VPM-B, not by the gradient factors:
 // the same dive planned with Buehlmann has another bailout ascent.
 TEST(PlanCcrVpmb, BailoutIsPlannedByTheBubbleModel) {
