@@ -42,7 +42,8 @@ BENCHMARK(BM_PlanTrimix)->Args({100, 100})->Args({30, 85})->Unit(benchmark::kMic
 
 // 60 m to 25 minutes, then 40 m to 40 minutes on a 10/50 diluent, setpoint
 // 0.7 down to 20 m then 1.3, GF 40/80; bailout on 18/45, EAN50 and oxygen at
-// GF 30/70, planned from the end of each level and the longest kept.
+// GF 30/70, planned from the end of each level and the longest kept. With
+// the argument 1 the same dive with VPM-B (its bailout VPM-B too).
 void BM_PlanRebreatherWithBailout(benchmark::State& state) {
   const Environment env = Environment::standard().with_water_density(1030).with_air_pressure(1.01325);
   PlanInput in;
@@ -57,6 +58,7 @@ void BM_PlanRebreatherWithBailout(benchmark::State& state) {
   in.settings.ccr->setpoints = {0.7, 1.3, 20, {}, 0};
   in.settings.ccr->bailout_gf_lo = 0.3;
   in.settings.ccr->bailout_gf_hi = 0.7;
+  if (state.range(0) == 1) in.settings.model = Model::Vpmb;
   double bailout = 0;
   for (auto _ : state) {
     PlanResult r = plan_from_levels(env, in);
@@ -65,6 +67,6 @@ void BM_PlanRebreatherWithBailout(benchmark::State& state) {
   }
   state.counters["bailout_runtime_min"] = bailout;
 }
-BENCHMARK(BM_PlanRebreatherWithBailout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanRebreatherWithBailout)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

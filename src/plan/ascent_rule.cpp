@@ -45,7 +45,7 @@ class Buehlmann final : public AscentRule {
  public:
   explicit Buehlmann(const PlanSettings& s) : s_(s) {}
 
-  double ceiling(const ProfileState& w, double d) const override { return gf_ceiling(w, gf_at(d)); }
+  double ceiling(const ProfileState& w, double d, const Breathing& /*b*/) const override { return gf_ceiling(w, gf_at(d)); }
   void new_dive() override { anchor_.reset(); }
 
   Status ascend(Walker& w, double target) override {
@@ -120,24 +120,30 @@ class Buehlmann final : public AscentRule {
 class Vpmb final : public AscentRule {
  public:
   Vpmb(const ProfileState& env, const PlanInput& in, const ProfileState* live)
-      : side_(env, in.settings, live, in.vpm_record) {
+      : side_(env, in.settings, live, in.vpm_record, in.vpm_diver) {
     for (const Gas& g : in.gases)
       if (g.role != GasRole::Bottom) gases_.push_back({g.mix, dive::switch_depth_of(g, in.settings.stop_step)});
   }
 
-  double ceiling(const ProfileState& w, double d) const override {
+  double ceiling(const ProfileState& w, double d, const Breathing& b) const override {
     if (ascent_) return std::max(0.0, side_.ceiling(*ascent_, toward_));
-    const vpmb::Schedule here = side_.ascent_from_here(d, w.DIVETIME, dive::best_gas(gases_, d, mix_of(w)), gases_);
+    const vpmb::Mix here_gas = b.setpoint() ? kernel_gas(b) : vpmb::Mix(dive::best_gas(gases_, d, mix_of(w)));
+    const vpmb::Schedule here = side_.ascent_from_here(d, w.DIVETIME, here_gas, gases_);
     return std::max(0.0, side_.ceiling(here, d));
   }
-  void moved(double from, double to, double speed, const dive::Mix& m) override { side_.move(from, to, speed, m); }
+  void moved(double from, double to, double speed, const Breathing& b) override {
+    side_.move(from, to, speed, kernel_gas(b));
+  }
   void jumped(double from, double to) override { side_.jump(from, to); }
-  void stayed(double depth, double minutes, const dive::Mix& m) override { side_.stay(depth, minutes, m); }
+  void stayed(double depth, double minutes, const Breathing& b) override { side_.stay(depth, minutes, kernel_gas(b)); }
   void surfaced(double minutes) override { side_.surface(minutes); }
+  std::optional<vpmb::Walk> record() const override { return side_.record(); }
+  std::optional<vpmb::Diver> vpm_diver() const override { return side_.diver(); }
 
   Status ascend(Walker& w, double target) override {
     w.breathe_best_gas();
-    const vpmb::Schedule sc = side_.ascent(w.depth(), w.runtime(), w.gas(), w.ascent_gases());
+    const bool loop = w.breathing().setpoint().has_value();
+    const vpmb::Schedule sc = side_.ascent(w.depth(), w.runtime(), kernel_gas(w.breathing()), w.ascent_gases());
     if (!sc.status.ok()) return Status::error(sc.status.code, "VPM-B: " + sc.status.text);
     if (sc.above_first_stop) w.above_first_stop(sc.model_first_stop, sc.first_stop);
     ascent_ = sc;
@@ -156,7 +162,10 @@ class Vpmb final : public AscentRule {
       // The move here and a switch on arrival are rows under the gradients
       // that let the diver come up; the stop is held under those toward the
       // next stop.
-      if (!dive::same_mix(r.gas, w.gas())) w.switch_to(r.gas, r.depth);
+      // On the loop the gas stays; the deco setpoint comes in on the stop
+      // at its depth, where the model's schedule takes it too.
+      if (loop) w.breathe_best_gas();
+      else if (!dive::same_mix(r.gas, w.gas())) w.switch_to(r.gas, r.depth);
       w.end_ascent_row();
       toward_ = i + 1 < sc.rows.size() ? sc.rows[i + 1].depth : 0.0;
       if (r.runtime > w.runtime()) w.hold(r.runtime - w.runtime());

@@ -10,7 +10,9 @@
 
 #include "base/status.hpp"
 #include "dive/mix.hpp"
+#include "plan/breathing.hpp"
 #include "plan/plan.hpp"
+#include "vpmb/vpmb.hpp"
 
 namespace kelp::plan {
 
@@ -21,16 +23,22 @@ class AscentRule {
   virtual ~AscentRule() = default;
 
   // The ceiling of the rule's model at the end of a row, the diver at depth
-  // d with the compartments of `w`, m (never negative): the ceil column.
-  virtual double ceiling(const ProfileState& w, double d) const = 0;
+  // d with the compartments of `w`, breathing `b`, m (never negative): the
+  // ceil column.
+  virtual double ceiling(const ProfileState& w, double d, const Breathing& b) const = 0;
 
   // The walk so far, for a model that keeps its own compartments.
-  virtual void moved(double /*from*/, double /*to*/, double /*speed*/, const dive::Mix& /*m*/) {}
+  virtual void moved(double /*from*/, double /*to*/, double /*speed*/, const Breathing& /*b*/) {}
   virtual void jumped(double /*from*/, double /*to*/) {}
-  virtual void stayed(double /*depth*/, double /*minutes*/, const dive::Mix& /*m*/) {}
+  virtual void stayed(double /*depth*/, double /*minutes*/, const Breathing& /*b*/) {}
   virtual void surfaced(double /*minutes*/) {}
   // A new dive of the series begins.
   virtual void new_dive() {}
+  // The bubble model's crushing record of the dive so far, for a plan that
+  // starts from this moment; none for a rule without one.
+  virtual std::optional<vpmb::Walk> record() const { return std::nullopt; }
+  // The bubble model's own diver (tensions and radii); none without one.
+  virtual std::optional<vpmb::Diver> vpm_diver() const { return std::nullopt; }
 
   // The ascent from where the walker is up to `target` (0: the surface, or
   // a shallower level), made through the walker's moves, switches and stops:

@@ -29,7 +29,6 @@ Status check_rebreather(const PlanInput& in) {
   const Rebreather& r = *s.ccr;
   if (has(GasRole::Bottom) || has(GasRole::Travel) || has(GasRole::Deco))
     return invalid("on a rebreather the loop is breathed throughout: give open-circuit gases as bailout gases");
-  if (s.model != Model::Buehlmann) return invalid("rebreather plans are made with Buehlmann gradient factors only");
   const Setpoints& sp = r.setpoints;
   auto setpoint_ok = [](double v) { return v > 0 && v <= 2.0; };
   if (!setpoint_ok(sp.low) || !setpoint_ok(sp.high) || (sp.deco && !setpoint_ok(*sp.deco)))
@@ -120,7 +119,10 @@ Mix bailout_start_gas(const PlanInput& in, double d) {
 // The open-circuit ascent when the loop fails at moment `at`: the
 // problem-solving time at that depth on the first bailout gas, then the
 // ascent on the bailout gases with the bailout's gradient factors and SAC;
-// the cylinders of the bailout gases checked against it.
+// the cylinders of the bailout gases checked against it. With VPM-B the
+// bailout is VPM-B at the plan's conservatism, its bubble model handed its
+// own diver and the crushing record of the dive on the loop up to that
+// moment.
 PlanResult bailout_at(const Walker::Moment& at, const PlanInput& in) {
   const Rebreather& r = *in.settings.ccr;
   PlanInput b;
@@ -130,6 +132,8 @@ PlanResult bailout_at(const Walker::Moment& at, const PlanInput& in) {
   b.settings.gf_hi = r.bailout_gf_hi.value_or(in.settings.gf_hi);
   b.settings.sac = b.settings.deco_sac = r.bailout_sac.value_or(2 * in.settings.sac);
   b.settings.cylinders.clear();
+  b.vpm_record = at.vpm;
+  b.vpm_diver = at.vpm_diver;
   const double depth = at.state.DEPTH;
   const Mix first = bailout_start_gas(in, depth);
   b.gases.push_back({first, GasRole::Bottom, std::nullopt});

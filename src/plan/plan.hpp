@@ -140,6 +140,10 @@ struct PlanInput {
   // beside the profile state as the dive is walked). Unset: one jump from the
   // surface to MAXDEPTH against the present tensions stands for the descent.
   std::optional<vpmb::Walk> vpm_record;
+  // plan_from_state with VPM-B: the bubble model's own diver (its tensions in
+  // its units and water vapour, and its radii). Unset: taken from the profile
+  // state's compartments.
+  std::optional<vpmb::Diver> vpm_diver;
 };
 
 struct GasUse {

@@ -8,6 +8,7 @@
 
 namespace kelp::plan {
 
+vpmb::Mix kernel_gas(const Breathing& b) { return {b.gas(), b.setpoint().value_or(0.0)}; }
 
 vpmb::Settings vpmb_settings(const PlanSettings& s) {
   vpmb::Settings v = vpmb::with_conservatism(s.conservatism);
@@ -19,13 +20,13 @@ vpmb::Settings vpmb_settings(const PlanSettings& s) {
 }
 
 VpmbSide::VpmbSide(const ProfileState& env, const PlanSettings& s, const ProfileState* live,
-                   const std::optional<vpmb::Walk>& record)
+                   const std::optional<vpmb::Walk>& record, const std::optional<vpmb::Diver>& diver)
     : plan_(s), set_(vpmb_settings(s)), env_(vpmb::environment_of(env)) {
   if (!live) {
     diver_ = vpmb::surface_diver(set_, env_);
     return;
   }
-  diver_ = vpmb::diver_of(*live, set_);
+  diver_ = diver ? *diver : vpmb::diver_of(*live, set_);
   if (record) {
     walk_ = *record;
   } else {
@@ -39,14 +40,14 @@ VpmbSide::VpmbSide(const ProfileState& env, const PlanSettings& s, const Profile
   walk_.run_time = live->DIVETIME;
 }
 
-int VpmbSide::index_in(std::vector<dive::Mix>& mixes, const dive::Mix& m) {
+int VpmbSide::index_in(std::vector<vpmb::Mix>& mixes, const vpmb::Mix& m) {
   for (std::size_t i = 0; i < mixes.size(); ++i)
-    if (dive::same_mix(mixes[i], m)) return static_cast<int>(i);
+    if (dive::same_mix(mixes[i], m) && mixes[i].setpoint == m.setpoint) return static_cast<int>(i);
   mixes.push_back(m);
   return static_cast<int>(mixes.size() - 1);
 }
 
-void VpmbSide::move(double from, double to, double speed, const dive::Mix& m) {
+void VpmbSide::move(double from, double to, double speed, const vpmb::Mix& m) {
   if (from == to) return;
   walk_.depth = from;
   vpmb::walk(diver_, walk_, vpmb::Leg::change(from, to, speed, index_of(m)), mixes_, env_, set_);
@@ -57,7 +58,7 @@ void VpmbSide::jump(double from, double to) {
   vpmb::instant_descent(diver_, walk_, to, env_, set_);
 }
 
-void VpmbSide::stay(double depth, double minutes, const dive::Mix& m) {
+void VpmbSide::stay(double depth, double minutes, const vpmb::Mix& m) {
   if (!(minutes > 0)) return;
   vpmb::walk(diver_, walk_, vpmb::Leg::stay(depth, minutes, index_of(m)), mixes_, env_, set_);
 }
@@ -67,15 +68,15 @@ void VpmbSide::surface(double minutes) {
   walk_ = vpmb::Walk{};
 }
 
-vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const dive::Mix& breathing,
+vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const vpmb::Mix& breathing,
                                 const std::vector<dive::GasAt>& gases) {
   last_ = schedule(depth, runtime, breathing, gases, mixes_);
   return last_;
 }
 
-vpmb::Schedule VpmbSide::ascent_from_here(double depth, double runtime, const dive::Mix& breathing,
+vpmb::Schedule VpmbSide::ascent_from_here(double depth, double runtime, const vpmb::Mix& breathing,
                                           const std::vector<dive::GasAt>& gases) const {
-  std::vector<dive::Mix> mixes = mixes_;
+  std::vector<vpmb::Mix> mixes = mixes_;
   return schedule(depth, runtime, breathing, gases, mixes);
 }
 
@@ -83,8 +84,8 @@ double VpmbSide::ceiling(const vpmb::Schedule& sc, double next) const {
   return vpmb::ascent_ceiling(diver_.he, diver_.n2, vpmb::gradients_toward(sc, next, env_, set_), env_, set_);
 }
 
-vpmb::Schedule VpmbSide::schedule(double depth, double runtime, const dive::Mix& breathing,
-                                  const std::vector<dive::GasAt>& gases, std::vector<dive::Mix>& mixes) const {
+vpmb::Schedule VpmbSide::schedule(double depth, double runtime, const vpmb::Mix& breathing,
+                                  const std::vector<dive::GasAt>& gases, std::vector<vpmb::Mix>& mixes) const {
   const double ls = plan_.last_stop;
   const double step = plan_.stop_step;
   // A last stop on the grid and deeper than one step ends the stops with a
@@ -94,17 +95,28 @@ vpmb::Schedule VpmbSide::schedule(double depth, double runtime, const dive::Mix&
   const bool off_grid = ls > 0 && grid_below_ls - ls > dive::kDepthTolerance;
   const bool own_last_stop = ls > step || off_grid;
   const dive::AscentRates rates = plan_.ascent_rates();
+  // On the loop the diluent stays and the deco setpoint holds from its
+  // depth up; on open circuit the richest gas allowed.
+  const std::optional<double> deco_sp = plan_.ccr ? plan_.ccr->setpoints.deco : std::nullopt;
+  const double deco_depth = plan_.ccr ? plan_.ccr->setpoints.deco_depth : 0;
+  auto gas_at = [&](double d) {
+    if (!breathing.loop()) return vpmb::Mix(dive::best_gas(gases, d, breathing));
+    if (deco_sp && d <= deco_depth + dive::kDepthTolerance) return vpmb::Mix(breathing, *deco_sp);
+    return breathing;
+  };
   auto row_at = [&](double d) {
-    return vpmb::AscentRow{d, index_in(mixes, dive::best_gas(gases, d, breathing)), rates.at(d),
+    return vpmb::AscentRow{d, index_in(mixes, gas_at(d)), rates.at(d),
                            own_last_stop && d <= ls + dive::kDepthTolerance ? ls : step};
   };
   std::vector<double> depths;
   for (const dive::GasAt& g : gases)
     if (g.depth > 0 && g.depth < depth) depths.push_back(g.depth);
+  if (breathing.loop() && deco_sp && deco_depth > 0 && deco_depth < depth) depths.push_back(deco_depth);
   if (rates.shallow && dive::kShallowZone < depth) depths.push_back(dive::kShallowZone);
   if (own_last_stop && ls < depth) depths.push_back(ls);
   std::sort(depths.begin(), depths.end(), std::greater<>());
-  std::vector<vpmb::AscentRow> rows{{depth, index_in(mixes, breathing), rates.at(depth), own_last_stop && depth <= ls ? ls : step}};
+  const vpmb::Mix first = breathing.loop() ? gas_at(depth) : breathing;
+  std::vector<vpmb::AscentRow> rows{{depth, index_in(mixes, first), rates.at(depth), own_last_stop && depth <= ls ? ls : step}};
   for (double d : depths) rows.push_back(row_at(d));
   if (off_grid && grid_below_ls < depth) {
     vpmb::AscentRow to_ls = row_at(grid_below_ls);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dive/gas.hpp"
+#include "plan/breathing.hpp"
 #include "plan/plan.hpp"
 #include "state/profile_state.hpp"
 #include "vpmb/vpmb.hpp"
@@ -20,26 +21,37 @@ namespace kelp::plan {
 // radii given.
 vpmb::Settings vpmb_settings(const PlanSettings& s);
 
+// What the model breathes: the mix on open circuit, or the diluent at the
+// loop's setpoint.
+vpmb::Mix kernel_gas(const Breathing& b);
+
 class VpmbSide {
  public:
   // A new dive at the surface (live == nullptr) or the live diver; `record`
-  // holds the crushing pressures of the live dive when known.
+  // holds the crushing pressures of the live dive when known, and `diver`
+  // the model's own tensions and radii (else they come from `live`).
   VpmbSide(const ProfileState& env, const PlanSettings& s, const ProfileState* live,
-           const std::optional<vpmb::Walk>& record);
+           const std::optional<vpmb::Walk>& record, const std::optional<vpmb::Diver>& diver = std::nullopt);
 
-  void move(double from, double to, double speed, const dive::Mix& m);  // at speed m/min
+  void move(double from, double to, double speed, const vpmb::Mix& m);  // at speed m/min
   void jump(double from, double to);                                    // reached at once
-  void stay(double depth, double minutes, const dive::Mix& m);
+  void stay(double depth, double minutes, const vpmb::Mix& m);
   // Surface interval on air after the last ascent; the next dive starts afresh.
   void surface(double minutes);
 
   // The schedule from `depth` at run time `runtime` on `breathing`, switching
-  // on the way up to the richest gas whose switch depth is reached. The
-  // ascent made: a following surface interval starts from it.
-  vpmb::Schedule ascent(double depth, double runtime, const dive::Mix& breathing, const std::vector<dive::GasAt>& gases);
+  // on the way up to the richest gas whose switch depth is reached (on the
+  // loop: to the deco setpoint from its depth). The ascent made: a following
+  // surface interval starts from it.
+  vpmb::Schedule ascent(double depth, double runtime, const vpmb::Mix& breathing, const std::vector<dive::GasAt>& gases);
   // The same schedule were the ascent to start now; nothing is kept.
-  vpmb::Schedule ascent_from_here(double depth, double runtime, const dive::Mix& breathing,
+  vpmb::Schedule ascent_from_here(double depth, double runtime, const vpmb::Mix& breathing,
                                   const std::vector<dive::GasAt>& gases) const;
+
+  // The crushing record of the dive walked so far.
+  const vpmb::Walk& record() const { return walk_; }
+  // The model's diver now.
+  const vpmb::Diver& diver() const { return diver_; }
 
   // The model's ceiling of the present tensions, m (negative above the
   // surface): under the gradients of `sc` toward depth `next`
@@ -47,10 +59,10 @@ class VpmbSide {
   double ceiling(const vpmb::Schedule& sc, double next) const;
 
  private:
-  vpmb::Schedule schedule(double depth, double runtime, const dive::Mix& breathing,
-                          const std::vector<dive::GasAt>& gases, std::vector<dive::Mix>& mixes) const;
-  int index_of(const dive::Mix& m) { return index_in(mixes_, m); }
-  static int index_in(std::vector<dive::Mix>& mixes, const dive::Mix& m);
+  vpmb::Schedule schedule(double depth, double runtime, const vpmb::Mix& breathing,
+                          const std::vector<dive::GasAt>& gases, std::vector<vpmb::Mix>& mixes) const;
+  int index_of(const vpmb::Mix& m) { return index_in(mixes_, m); }
+  static int index_in(std::vector<vpmb::Mix>& mixes, const vpmb::Mix& m);
 
   PlanSettings plan_;
   vpmb::Settings set_;
@@ -58,7 +70,7 @@ class VpmbSide {
   vpmb::Diver diver_;
   vpmb::Walk walk_;
   vpmb::Schedule last_;
-  std::vector<dive::Mix> mixes_;
+  std::vector<vpmb::Mix> mixes_;
 };
 
 }  // namespace kelp::plan

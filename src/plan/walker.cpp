@@ -99,14 +99,14 @@ Status Walker::levels(const std::vector<Level>& levels) {
       if (!dive::same_mix(gas(), level_gas(l))) switch_to(level_gas(l), l.depth);
       level(l.depth, stay);
     }
-    if (s_.ccr) level_ends_.push_back({w_});
+    if (s_.ccr) level_ends_.push_back({w_, rule_->record(), rule_->vpm_diver()});
   }
   return {};
 }
 
 Status Walker::ascent() {
   bottom_runtime_ = log_.runtime();
-  if (s_.ccr && level_ends_.empty()) level_ends_.push_back({w_});  // a live diver: the moment is now
+  if (s_.ccr && level_ends_.empty()) level_ends_.push_back({w_, rule_->record(), rule_->vpm_diver()});  // a live diver: the moment is now
   if (Status st = rule_->ascend(*this, 0); !st.ok()) return st;
   w_.DEPTH = 0;
   dive_.totals.tts = log_.runtime() - bottom_runtime_;
@@ -203,7 +203,7 @@ void Walker::set_setpoint(double setpoint, double at) {
 // The ceiling, pO2, END and gas density of a finished segment at the depth
 // where it ends; its warnings from the deepest and shallowest points passed.
 void Walker::on_closed(dive::Segment& seg, const Span& span) {
-  seg.ceiling = rule_->ceiling(w_, w_.DEPTH);
+  seg.ceiling = rule_->ceiling(w_, w_.DEPTH, *breathing_);
   seg.setpoint = breathing_->setpoint();
   if (seg.setpoint) {
     // On the loop: what the loop gives at the row's depth.
@@ -330,7 +330,7 @@ void Walker::move(double to, double speed) {
   breathing_->enter(w_);
   oxtox::account_step(w_, kind == SegmentKind::Ascent ? oxtox::StepKind::Ascent : oxtox::StepKind::Dive);
   breathing_->move(w_, from, to, speed);
-  rule_->moved(from, to, speed, gas());
+  rule_->moved(from, to, speed, *breathing_);
   account_gas(from, to, t, kind == SegmentKind::Ascent ? s_.deco_sac : s_.sac);
 }
 
@@ -399,7 +399,7 @@ void Walker::level(double d, double minutes) {
   breathing_->enter(w_);
   oxtox::account_step(w_, oxtox::StepKind::Dive);
   breathing_->stay(w_, minutes, StayKind::Level);
-  rule_->stayed(d, minutes, gas());
+  rule_->stayed(d, minutes, *breathing_);
   account_gas(d, d, minutes, s_.sac);
   log_.add(SegmentKind::Level, d, minutes, gas());
 }
@@ -410,7 +410,7 @@ void Walker::hold(double minutes) {
   breathing_->enter(w_);
   oxtox::account_step(w_, oxtox::StepKind::Stop);
   breathing_->stay(w_, minutes, StayKind::Stop);
-  rule_->stayed(w_.DEPTH, minutes, gas());
+  rule_->stayed(w_.DEPTH, minutes, *breathing_);
   account_gas(w_.DEPTH, w_.DEPTH, minutes, s_.deco_sac);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class Walker {
   // The diver at the end of a level: where a rebreather's bailout may start.
   struct Moment {
     ProfileState state;  // compartments, depth, run time (DIVETIME) and oxygen accounts
+    std::optional<vpmb::Walk> vpm;  // the bubble model's crushing record (VPM-B plans)
+    std::optional<vpmb::Diver> vpm_diver;  // and its own tensions and radii
   };
 
   // A dive of the series: starts at the surface (a new dive) or where the

@@ -49,7 +49,7 @@ Schedule live_schedule(const ProfileState& st, const Walk& record, const Setting
   Walk w = record;
   w.depth = st.DEPTH;
   w.run_time = st.DIVETIME;
-  const Mix breathing{st.FO2, st.FHE, st.FN2};
+  const dive::Mix breathing{st.FO2, st.FHE, st.FN2};
   std::vector<Mix> mixes{breathing};
   // The mix breathed from depth d up: its place in `mixes`, added when new.
   auto mix_at = [&](double d) {

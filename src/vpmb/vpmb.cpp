@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <utility>
 
 #include "base/stop.hpp"
 
@@ -54,6 +56,19 @@ struct Tissue {
   CompArray he{}, n2{};
 };
 
+// Inspired inert pressures (units) and how they change with the ambient
+// pressure (units per unit).
+struct Inspired {
+  double he = 0, n2 = 0;
+  double dhe = 0, dn2 = 0;
+};
+
+// Where the oxygen of a loop comes from at one ambient pressure: the diluent
+// alone gives at least the setpoint (open circuit on the diluent), the
+// setpoint is held, or the loop is pure oxygen (the setpoint is more than
+// the alveolar pressure).
+enum class Regime { Diluent, Setpoint, Oxygen };
+
 // The constants of one run of the model, in units and pascal.
 struct Model {
   const Settings& s;
@@ -88,23 +103,87 @@ struct Model {
   // leaves when a metre is not a whole number of units.
   double metres(double units) const { return std::round(units / per_metre * kReportGrid) / kReportGrid; }
 
+  // The loop's regime at ambient pressure pamb (units).
+  Regime regime(const Mix& m, double pamb) const {
+    const double alveolar = pamb - kWaterVapour;
+    const double sp = m.setpoint * kUnitsPerBar;
+    if (sp >= alveolar) return Regime::Oxygen;
+    if (m.fo2 * alveolar >= sp) return Regime::Diluent;
+    return Regime::Setpoint;
+  }
+  // Inspired inert pressures of gas m at ambient pressure pamb in regime r.
+  // Open circuit is the diluent regime: the mix's fractions of the alveolar
+  // pressure. On the setpoint the inert gas is the alveolar pressure less
+  // the setpoint, in the diluent's proportion, so it changes with the ambient
+  // pressure by the diluent's inert fractions over their sum.
+  Inspired inspired(const Mix& m, double pamb, Regime r) const {
+    const double alveolar = pamb - kWaterVapour;
+    if (r == Regime::Diluent) return {alveolar * m.fhe, alveolar * m.fn2, m.fhe, m.fn2};
+    const double finert = m.fhe + m.fn2;
+    if (r == Regime::Oxygen || !(finert > 0)) return {};
+    const double share_he = m.fhe / finert, share_n2 = m.fn2 / finert;
+    const double inert = std::max(0.0, alveolar - m.setpoint * kUnitsPerBar);
+    return {inert * share_he, inert * share_n2, share_he, share_n2};
+  }
+  Inspired inspired(const Mix& m, double pamb) const {
+    return inspired(m, pamb, m.loop() ? regime(m, pamb) : Regime::Diluent);
+  }
+
+  // A change of the ambient pressure from pa0 at `rate` (units/min) over
+  // `minutes`, cut where a loop turns pure oxygen or pure diluent: within
+  // each piece the inspired pressures are straight lines in time. Calls
+  // fn(inspired at the piece's start, its minutes) piece by piece; open
+  // circuit is one piece.
+  template <class Fn>
+  void pieces(const Mix& m, double pa0, double rate, double minutes, Fn&& fn) const {
+    if (!m.loop() || rate == 0) {
+      fn(inspired(m, pa0), minutes);
+      return;
+    }
+    // Ambient pressures of the bends: alveolar = setpoint, fO2 * alveolar = setpoint.
+    const double sp = m.setpoint * kUnitsPerBar;
+    std::array<double, 3> ends{};
+    std::size_t n = 0;
+    for (const double pb : {sp + kWaterVapour, m.fo2 > 0 ? sp / m.fo2 + kWaterVapour : -1.0}) {
+      const double tb = (pb - pa0) / rate;
+      if (pb > 0 && tb > 0 && tb < minutes) ends[n++] = tb;
+    }
+    std::sort(ends.begin(), ends.begin() + static_cast<std::ptrdiff_t>(n));
+    ends[n++] = minutes;
+    double t0 = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      const double dt = ends[j] - t0;
+      const Regime r = regime(m, pa0 + rate * (t0 + dt / 2));
+      fn(inspired(m, pa0 + rate * t0, r), dt);
+      t0 = ends[j];
+    }
+  }
+
   // Loading over t minutes at constant ambient pressure pamb.
   void stay(Tissue& t, double pamb, double minutes, const Mix& m) const {
-    const double pi_he = (pamb - kWaterVapour) * m.fhe;
-    const double pi_n2 = (pamb - kWaterVapour) * m.fn2;
+    const Inspired pi = inspired(m, pamb);
     for (int i = 0; i < kCompartments; ++i) {
-      t.he[i] = haldane(t.he[i], pi_he, khe[i], minutes);
-      t.n2[i] = haldane(t.n2[i], pi_n2, kn2[i], minutes);
+      t.he[i] = haldane(t.he[i], pi.he, khe[i], minutes);
+      t.n2[i] = haldane(t.n2[i], pi.n2, kn2[i], minutes);
     }
   }
   // Loading over t minutes while the ambient pressure goes from pa0 at rate.
   void change(Tissue& t, double pa0, double rate, double minutes, const Mix& m) const {
-    const double pi_he = (pa0 - kWaterVapour) * m.fhe;
-    const double pi_n2 = (pa0 - kWaterVapour) * m.fn2;
-    for (int i = 0; i < kCompartments; ++i) {
-      t.he[i] = schreiner(t.he[i], pi_he, rate * m.fhe, khe[i], minutes);
-      t.n2[i] = schreiner(t.n2[i], pi_n2, rate * m.fn2, kn2[i], minutes);
-    }
+    pieces(m, pa0, rate, minutes, [&](const Inspired& pi, double dt) {
+      for (int i = 0; i < kCompartments; ++i) {
+        t.he[i] = schreiner(t.he[i], pi.he, rate * pi.dhe, khe[i], dt);
+        t.n2[i] = schreiner(t.n2[i], pi.n2, rate * pi.dn2, kn2[i], dt);
+      }
+    });
+  }
+  // Compartment i's tensions (he, n2) after `minutes` of the same change.
+  std::pair<double, double> change_one(int i, double he, double n2, double pa0, double rate, double minutes,
+                                       const Mix& m) const {
+    pieces(m, pa0, rate, minutes, [&](const Inspired& pi, double dt) {
+      he = schreiner(he, pi.he, rate * pi.dhe, khe[i], dt);
+      n2 = schreiner(n2, pi.n2, rate * pi.dn2, kn2[i], dt);
+    });
+    return {he, n2};
   }
 };
 
@@ -275,8 +354,8 @@ double hold_stop(const Model& md, Tissue& t, double& run, double stop, double d_
   double held = t_end - run;
   run = t_end;
   const double pamb = stop + md.pbar;
-  const double pi_he = (pamb - kWaterVapour) * m.fhe;
-  const double pi_n2 = (pamb - kWaterVapour) * m.fn2;
+  const Inspired pi = md.inspired(m, pamb);
+  const double pi_he = pi.he, pi_n2 = pi.n2;
   for (int i = 0; i < kCompartments; ++i) {
     const double gw = weighted(gd.he[i], gd.n2[i], pi_he, pi_n2);
     if (pi_he + pi_n2 + md.poth - gw > d_next + md.pbar) {
@@ -443,8 +522,7 @@ void walk(Diver& d, Walk& w, const Leg& seg, const std::vector<Mix>& mixes, cons
     if (seg.to > seg.from) {
       crush(md, d, w, pa_s, pa_e, start, t, [&](int i) {
         auto gap = [&](double tt) {
-          const double he = schreiner(start.he[i], (pa_s - kWaterVapour) * m.fhe, rate * m.fhe, md.khe[i], tt);
-          const double n2 = schreiner(start.n2[i], (pa_s - kWaterVapour) * m.fn2, rate * m.fn2, md.kn2[i], tt);
+          const auto [he, n2] = md.change_one(i, start.he[i], start.n2[i], pa_s, rate, tt, m);
           return std::pair{pa_s + rate * tt, he + n2 + md.poth};
         };
         double tm = 0;
@@ -523,8 +601,7 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
   double zone = -std::numeric_limits<double>::infinity();
   for (int i = 0; i < kCompartments; ++i) {
     auto f = [&](double t) {
-      const double he = schreiner(start.he[i], (pa0 - kWaterVapour) * mix1.fhe, leg1.rate * mix1.fhe, md.khe[i], t);
-      const double n2 = schreiner(start.n2[i], (pa0 - kWaterVapour) * mix1.fn2, leg1.rate * mix1.fn2, md.kn2[i], t);
+      const auto [he, n2] = md.change_one(i, start.he[i], start.n2[i], pa0, leg1.rate, t, mix1);
       return he + n2 + md.poth - (pa0 + leg1.rate * t);
     };
     // A compartment already at or above the ambient pressure is in the zone.

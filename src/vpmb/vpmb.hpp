@@ -67,8 +67,20 @@ struct Environment {
   double bar_per_metre = 0.1;   // density * gravity / 100000
 };
 
-// A breathing gas: the dive's mix (fractions summing to 1).
-using dive::Mix;
+// A breathing gas: the dive's mix (fractions summing to 1) on open circuit,
+// or a diluent on a closed loop held at a setpoint. On the loop the inspired
+// oxygen is the setpoint, at least what the diluent alone gives and at most
+// the alveolar pressure (ambient minus the model's water vapour); the rest of
+// the alveolar pressure is the diluent's inert gas in its own proportion.
+struct Mix : dive::Mix {
+  double setpoint = 0;  // bar; 0 on open circuit
+
+  Mix() = default;
+  // Not explicit: a dive mix is that mix on open circuit.
+  Mix(const dive::Mix& m, double sp = 0) : dive::Mix(m), setpoint(sp) {}
+  Mix(double o2, double he, double n2) : dive::Mix{o2, he, n2} {}
+  bool loop() const { return setpoint > 0; }
+};
 
 // One leg of the walked profile: a depth change at a rate (from != to), or a
 // stay at one depth for `minutes` (or, with `until`, until that run time).

@@ -70,13 +70,29 @@ TEST(PlanCliCcr, MistakesAreRefused) {
       {{"--level", "30:20", "--diluent", "air", "--setpoint", "1.8"}, "setpoint 1.8 is out of range"},
       {{"--level", "30:20", "--diluent", "air", "--setpoint", "0.7/1.3"}, "is not LO/HI@DEPTH"},
       {{"--level", "30:20", "--diluent", "air", "--bailout", "5/80@10"}, "cannot be breathed at its switch depth"},
-      {{"--level", "30:20", "--diluent", "air", "--model", "vpmb"}, "Buehlmann gradient factors only"},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;
     EXPECT_EQ(run_plan_command(c.args, out, err), 2) << c.says;
     EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
   }
+}
+
+// VPM-B plans the loop too, and its bailout on open circuit.
+TEST(PlanCliCcr, VpmbPlansTheLoopAndItsBailout) {
+  const std::vector<std::string> args{"--level", "45:30", "--diluent", "21/35", "--model", "vpmb", "--bailout", "21/35",
+                                      "--bailout", "50@21", "--format", "json"};
+  std::ostringstream out, err;
+  ASSERT_EQ(run_plan_command(args, out, err), 0) << err.str();
+  const nlohmann::json doc = nlohmann::json::parse(out.str());
+  const nlohmann::json& dive = doc["dives"][0];
+  EXPECT_EQ(dive["mode"], "ccr");
+  for (const nlohmann::json& s : dive["segments"]) EXPECT_TRUE(s.contains("setpoint"));
+  const nlohmann::json& b = dive["bailout"];
+  EXPECT_DOUBLE_EQ(b["from_runtime_min"].get<double>(), 30);
+  ASSERT_FALSE(b["segments"].empty());
+  for (const nlohmann::json& s : b["segments"]) EXPECT_FALSE(s.contains("setpoint"));
+  EXPECT_GT(b["totals"]["runtime_min"].get<double>(), 30);
 }
 
 TEST(PlanCliCcr, JsonNamesTheLoopTheSetpointsAndTheBailoutAndReadsBack) {
