@@ -73,10 +73,13 @@ std::vector<std::string> rebreather_lines(const plan::PlanSettings& s) {
   loop += text(sp.high, 2) + " bar";
   if (sp.deco) loop += ", " + text(*sp.deco, 2) + " from " + text(sp.deco_depth, 1) + " m up";
   loop += "; O2 " + text(r.o2_rate, 2) + " L/min, loop " + text(r.loop_volume, 1) + " L";
-  std::string bail = " bailout: from the worst point, GF " + text(r.bailout_gf_lo.value_or(s.gf_lo) * kPercent, 1) + "/" +
-                     text(r.bailout_gf_hi.value_or(s.gf_hi) * kPercent, 1) + ", SAC " + text(r.bailout_sac.value_or(2 * s.sac)) +
-                     " L/min, " + text(r.problem_time, 1) + " min at depth" +
-                     (r.reserve == plan::BailoutReserve::Thirds ? ", rule of thirds" : "");
+  // A VPM-B plan's bailout is VPM-B with the plan's conservatism.
+  const std::string model = s.model == plan::Model::Vpmb
+                                ? "VPM-B as the plan"
+                                : "GF " + text(r.bailout_gf_lo.value_or(s.gf_lo) * kPercent, 1) + "/" +
+                                      text(r.bailout_gf_hi.value_or(s.gf_hi) * kPercent, 1);
+  std::string bail = " bailout: from the worst point, " + model + ", SAC " + text(r.bailout_sac.value_or(2 * s.sac)) + " L/min, " +
+                     text(r.problem_time, 1) + " min at depth" + (r.reserve == plan::BailoutReserve::Thirds ? ", rule of thirds" : "");
   return {loop, bail};
 }
 
