@@ -501,6 +501,10 @@ std::optional<std::string> plan_json_fault(const std::string& text) {
   return std::nullopt;
 }
 
+// Typed lines at least this long that reappear in the output are names the
+// program repeats (files), not numbers it printed.
+constexpr std::size_t kEchoedNameMin = 8;
+
 std::optional<std::string> nan_or_inf_line(const std::string& printed, const std::vector<std::string>& typed) {
   std::istringstream in(printed);
   for (std::string l; std::getline(in, l);) {
@@ -513,6 +517,11 @@ std::optional<std::string> nan_or_inf_line(const std::string& printed, const std
     for (const std::string& t : typed) {
       const std::string echo = " " + pad(t, 8) + X(5) + I(static_cast<long long>(t.size()), 5);
       for (std::size_t at = shown.find(echo); at != std::string::npos; at = shown.find(echo)) shown.erase(at, echo.size());
+    }
+    // A long typed line (a file name) repeated in a message, whatever quotes it holds.
+    for (const std::string& t : typed) {
+      if (t.size() < kEchoedNameMin) continue;
+      for (std::size_t at = shown.find(t); at != std::string::npos; at = shown.find(t)) shown.erase(at, t.size());
     }
     for (char& ch : shown) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     // A quoted file name in a message is the typed name as well.
