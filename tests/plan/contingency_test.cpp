@@ -11,19 +11,15 @@
 #include <vector>
 
 #include "plan/contingency.hpp"
+#include "support/plan_inputs.hpp"
 #include "state/profile_state.hpp"
 #include "tissue/dive.hpp"
 
 namespace kelp::plan {
 namespace {
 
-Mix mix(const char* text) {
-  const MixParse p = parse_mix(text);
-  EXPECT_TRUE(p.mix) << text;
-  return p.mix.value_or(Mix{});
-}
-
-Environment salt_water() { return Environment::standard().with_water_density(1030).with_air_pressure(1.01325); }
+using test::mix;
+using test::salt_water;
 
 struct Case {
   const char* name;

@@ -9,39 +9,20 @@
 #include <vector>
 
 #include "plan/plan.hpp"
+#include "support/plan_inputs.hpp"
 
 namespace kelp::plan {
 namespace {
 
-Mix mix(const char* text) {
-  const MixParse p = parse_mix(text);
-  EXPECT_TRUE(p.mix) << text;
-  return p.mix.value_or(Mix{});
-}
-
-Environment salt_water() { return Environment::standard().with_water_density(1030).with_air_pressure(1.01325); }
+using test::mix;
+using test::only_dive;
+using test::salt_water;
 
 // A rebreather dive on diluent `diluent` with the levels given.
 PlanInput ccr(std::vector<Level> levels, const char* diluent, Setpoints sp, std::vector<Gas> bailout = {}) {
-  PlanInput in;
-  in.dives = {{0, std::move(levels)}};
-  in.gases = {{mix(diluent), GasRole::Diluent, {}}};
-  for (Gas& g : bailout) {
-    g.role = GasRole::Bailout;
-    in.gases.push_back(g);
-  }
-  in.settings.ccr = Rebreather{};
-  in.settings.ccr->setpoints = sp;
-  return in;
+  return test::rebreather(std::move(levels), diluent, sp, std::move(bailout));
 }
-
-Setpoints constant(double sp) { return {sp, sp, 0, {}, 0}; }
-
-DivePlan only_dive(const PlanResult& r) {
-  EXPECT_TRUE(r.ok()) << r.status.text;
-  EXPECT_EQ(r.dives.size(), 1u);
-  return r.dives.empty() ? DivePlan{} : r.dives[0];
-}
+Setpoints constant(double sp) { return test::constant_setpoint(sp); }
 
 double litres_of(const Totals& t, const Mix& m) {
   for (const GasUse& g : t.gas)

@@ -9,31 +9,19 @@
 #include <vector>
 
 #include "plan/plan.hpp"
+#include "support/plan_inputs.hpp"
 
 namespace kelp::plan {
 namespace {
 
-Mix mix(const char* text) {
-  const MixParse p = parse_mix(text);
-  EXPECT_TRUE(p.mix) << text;
-  return p.mix.value_or(Mix{});
-}
-
-Environment salt_water() { return Environment::standard().with_water_density(1030).with_air_pressure(1.01325); }
+using test::mix;
+using test::only_dive;
+using test::salt_water;
 
 PlanInput vpm_ccr(std::vector<Level> levels, const char* diluent, Setpoints sp, std::vector<Gas> bailout = {}) {
-  PlanInput in;
-  in.dives = {{0, std::move(levels)}};
-  in.gases = {{mix(diluent), GasRole::Diluent, {}}};
-  for (Gas& g : bailout) {
-    g.role = GasRole::Bailout;
-    in.gases.push_back(g);
-  }
-  in.settings.model = Model::Vpmb;
-  in.settings.ccr = Rebreather{};
-  in.settings.ccr->setpoints = sp;
-  return in;
+  return test::rebreather(std::move(levels), diluent, sp, std::move(bailout), Model::Vpmb);
 }
+Setpoints constant(double sp) { return test::constant_setpoint(sp); }
 
 PlanInput open_circuit(std::vector<Level> levels, const char* bottom) {
   PlanInput in;
@@ -41,14 +29,6 @@ PlanInput open_circuit(std::vector<Level> levels, const char* bottom) {
   in.gases = {{mix(bottom), GasRole::Bottom, {}}};
   in.settings.model = Model::Vpmb;
   return in;
-}
-
-Setpoints constant(double sp) { return {sp, sp, 0, {}, 0}; }
-
-DivePlan only_dive(const PlanResult& r) {
-  EXPECT_TRUE(r.ok()) << r.status.text;
-  EXPECT_EQ(r.dives.size(), 1u);
-  return r.dives.empty() ? DivePlan{} : r.dives[0];
 }
 
 int stops(const DivePlan& d) {

@@ -11,22 +11,21 @@
 
 #include "oxtox/exposure.hpp"
 #include "plan/plan.hpp"
+#include "support/plan_inputs.hpp"
 #include "state/profile_state.hpp"
 #include "tissue/dive.hpp"
 
 namespace kelp::plan {
 namespace {
 
+using test::mix;
+using test::only_dive;
+using test::salt_water;
+
 ProfileState start_state() {
   ProfileState st;
   program_start(st);
   return st;
-}
-
-Mix mix(const char* text) {
-  const MixParse p = parse_mix(text);
-  EXPECT_TRUE(p.mix) << text;
-  return p.mix.value_or(Mix{});
 }
 
 PlanInput single(double depth, double runtime, const char* bottom, std::vector<Gas> deco = {}) {
@@ -48,14 +47,6 @@ PlanInput benchmark_input() {
   in.settings.last_stop = 6;
   in.settings.gf_lo = in.settings.gf_hi = 1.0;
   return in;
-}
-
-Environment salt_water() { return Environment::standard().with_water_density(1030).with_air_pressure(1.01325); }
-
-DivePlan only_dive(const PlanResult& r) {
-  EXPECT_TRUE(r.ok()) << r.status.text;
-  EXPECT_EQ(r.dives.size(), 1u);
-  return r.dives.empty() ? DivePlan{} : r.dives[0];
 }
 
 TEST(PlanBenchmark, TrimixSeventyNineMetresThirtyMinutesIsPublishedRunTime) {
