@@ -119,9 +119,11 @@ PlanResult bailouts_of(const PlanResult& r) {
 
 // After the variants of a rebreather plan: its bailout, and the bailout of
 // the deeper and longer variant.
-std::vector<Variant> with_bailouts(std::vector<Variant> variants, const PlanInput& in, const PlanResult& plan) {
+// `plan` makes a plan of an input; the plan itself is made again only for a
+// rebreather, whose bailout the table needs.
+std::vector<Variant> with_bailouts(std::vector<Variant> variants, const PlanInput& in, auto&& plan) {
   if (!in.settings.ccr) return variants;
-  variants.push_back({VariantKind::Bailout, std::nullopt, in, bailouts_of(plan), VariantKind::Plan});
+  variants.push_back({VariantKind::Bailout, std::nullopt, in, bailouts_of(plan(in)), VariantKind::Plan});
   for (std::size_t i = 0; i + 1 < variants.size(); ++i)
     if (variants[i].kind == VariantKind::DeeperLonger) {
       Variant b{VariantKind::Bailout, std::nullopt, variants[i].input, bailouts_of(variants[i].result), VariantKind::DeeperLonger};
@@ -131,17 +133,20 @@ std::vector<Variant> with_bailouts(std::vector<Variant> variants, const PlanInpu
   return variants;
 }
 
+// The variants of `in`, each planned by `plan`, and a rebreather's bailouts.
+std::vector<Variant> all_variants(std::vector<Variant> inputs, const PlanInput& in, auto&& plan) {
+  return with_bailouts(planned(std::move(inputs), plan), in, plan);
+}
+
 }  // namespace
 
 std::vector<Variant> contingency_plans(const Environment& env, const PlanInput& in, const ContingencyOptions& opts) {
-  return with_bailouts(planned(variant_inputs(in, opts), [&env](const PlanInput& v) { return plan_from_levels(env, v); }), in,
-                       plan_from_levels(env, in));
+  return all_variants(variant_inputs(in, opts), in, [&env](const PlanInput& v) { return plan_from_levels(env, v); });
 }
 
 std::vector<Variant> contingency_plans_live(const ProfileState& st, const PlanInput& in, const ContingencyOptions& opts) {
-  return with_bailouts(planned(variant_inputs(in, opts, LiveStart{st.DEPTH, st.DIVETIME}),
-                               [&st](const PlanInput& v) { return plan_from_state(st, v); }),
-                       in, plan_from_state(st, in));
+  return all_variants(variant_inputs(in, opts, LiveStart{st.DEPTH, st.DIVETIME}), in,
+                      [&st](const PlanInput& v) { return plan_from_state(st, v); });
 }
 
 GasCover gas_cover(const std::vector<const PlanResult*>& plans, std::size_t dive, const std::vector<Cylinder>& cylinders) {
