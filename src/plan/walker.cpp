@@ -205,19 +205,11 @@ void Walker::set_setpoint(double setpoint, double at) {
 void Walker::on_closed(dive::Segment& seg, const Span& span) {
   seg.ceiling = rule_->ceiling(w_, w_.DEPTH, *breathing_);
   seg.setpoint = breathing_->setpoint();
-  if (seg.setpoint) {
-    // On the loop: what the loop gives at the row's depth.
-    const dive::Mix breathed = breathing_->breathed_at(w_, seg.depth);
-    seg.po2 = breathing_->po2(w_, seg.depth);
-    seg.end = end_at(breathed, seg.depth);
-    seg.density = dive::gas_density(breathed, w_.pamb(seg.depth));
-    const bool bottom_limit = seg.kind == SegmentKind::Descent || seg.kind == SegmentKind::Level;
-    if (seg.kind != SegmentKind::Switch) check_loop(seg, span, bottom_limit ? kPo2MaxBottom : kPo2MaxDeco);
-    return;
-  }
-  seg.po2 = w_.pamb(seg.depth) * seg.gas.fo2;
-  seg.end = end_at(seg.gas, seg.depth);
-  seg.density = dive::gas_density(seg.gas, w_.pamb(seg.depth));
+  // On the loop: what the loop gives at the row's depth; else the row's gas.
+  const dive::Mix breathed = seg.setpoint ? breathing_->breathed_at(w_, seg.depth) : seg.gas;
+  seg.po2 = seg.setpoint ? breathing_->po2(w_, seg.depth) : w_.pamb(seg.depth) * seg.gas.fo2;
+  seg.end = end_at(breathed, seg.depth);
+  seg.density = dive::gas_density(breathed, w_.pamb(seg.depth));
   const bool bottom_limit = seg.kind == SegmentKind::Descent || seg.kind == SegmentKind::Level;
   if (seg.kind != SegmentKind::Switch) check_gas(seg, span, bottom_limit ? kPo2MaxBottom : kPo2MaxDeco);
 }
@@ -226,58 +218,44 @@ double Walker::end_at(const dive::Mix& m, double d) const {
   return std::max(0.0, w_.depth_of(w_.pamb(d) * (m.fo2 + m.fn2)));
 }
 
+// The pO2, END and density over the depths a segment passed. On open
+// circuit the gas's MOD for the limit; on the loop the setpoint holds the
+// oxygen, but a diluent richer than the setpoint at depth gives more, and the
+// loop cannot give more than the ambient pressure.
 void Walker::check_gas(const dive::Segment& seg, const Span& span, double limit) {
   const dive::Mix& m = seg.gas;
-  const std::string name = m.name();
-  // Deeper than the MOD of the tables' convention for the limit.
-  const double mod_limit = dive::mod(m, limit);
-  if (span.deepest > mod_limit + dive::kDepthTolerance) {
-    const bool bottom = limit == kPo2MaxBottom;
+  const bool loop = seg.setpoint.has_value();
+  const std::string name = loop ? "the loop (diluent " + m.name() + ")" : m.name();
+  const bool bottom = limit == kPo2MaxBottom;
+  const WarningCode high = bottom ? WarningCode::Po2HighBottom : WarningCode::Po2High;
+  if (loop) {
+    const double po2 = breathing_->po2(w_, span.deepest);
+    if (po2 > limit + 1e-9)
+      warn({high, "pO2 " + fixed(po2, 2) + " bar on " + name + " at " + fixed(span.deepest, 0) + " m (above " + fixed(limit, 1) + ")",
+            span.deepest, m, po2, limit});
+  } else if (const double mod_limit = dive::mod(m, limit); span.deepest > mod_limit + dive::kDepthTolerance) {
+    // Deeper than the MOD of the tables' convention for the limit.
     const double po2 = w_.pamb(span.deepest) * m.fo2;
-    warn({bottom ? WarningCode::Po2HighBottom : WarningCode::Po2High,
+    warn({high,
           "pO2 " + fixed(po2, 2) + " bar on " + name + " at " + fixed(span.deepest, 0) + " m (above " + fixed(limit, 1) +
               (bottom ? " on the bottom" : "") + ", MOD " + fixed(mod_limit, 0) + " m)",
           span.deepest, m, po2, limit});
   }
-  const double po2_min = w_.pamb(span.shallowest) * m.fo2;
+  const double po2_min = loop ? breathing_->po2(w_, span.shallowest) : w_.pamb(span.shallowest) * m.fo2;
   if (po2_min < kPo2MinHypoxic)
     warn({WarningCode::Hypoxic,
           "hypoxic: pO2 " + fixed(po2_min, 2) + " bar on " + name + " at " + fixed(span.shallowest, 0) + " m (below 0.16)",
           span.shallowest, m, po2_min, kPo2MinHypoxic});
-  const double end = end_at(m, span.deepest);
+  const dive::Mix deep = loop ? breathing_->breathed_at(w_, span.deepest) : m;
+  const double end = end_at(deep, span.deepest);
   if (end > kEndMax)
     warn({WarningCode::EndDeep, "END " + fixed(end, 0) + " m on " + name + " (above 30 m)", span.deepest, m, end, kEndMax});
-  const double density = dive::gas_density(m, w_.pamb(span.deepest));
+  const double density = dive::gas_density(deep, w_.pamb(span.deepest));
   if (density > dive::kDensityWarn)
     warn({WarningCode::DensityHigh,
           "gas density " + fixed(density, 1) + " g/L on " + name + " at " + fixed(span.deepest, 0) +
               " m (above 5.2; 6.2 is the hard limit)",
           span.deepest, m, density, dive::kDensityWarn});
-}
-
-// The loop's pO2, END and density over the depths a segment passed: the
-// setpoint holds the oxygen, but a diluent richer than the setpoint at depth
-// gives more, and the loop cannot give more than the ambient pressure.
-void Walker::check_loop(const dive::Segment& seg, const Span& span, double limit) {
-  const std::string name = "the loop (diluent " + seg.gas.name() + ")";
-  const double po2 = breathing_->po2(w_, span.deepest);
-  if (po2 > limit + 1e-9)
-    warn({seg.kind == SegmentKind::Ascent || seg.kind == SegmentKind::Stop ? WarningCode::Po2High : WarningCode::Po2HighBottom,
-          "pO2 " + fixed(po2, 2) + " bar on " + name + " at " + fixed(span.deepest, 0) + " m (above " + fixed(limit, 1) + ")",
-          span.deepest, seg.gas, po2, limit});
-  const double po2_min = breathing_->po2(w_, span.shallowest);
-  if (po2_min < kPo2MinHypoxic)
-    warn({WarningCode::Hypoxic, "hypoxic: pO2 " + fixed(po2_min, 2) + " bar on " + name + " at " + fixed(span.shallowest, 0) + " m (below 0.16)",
-          span.shallowest, seg.gas, po2_min, kPo2MinHypoxic});
-  const dive::Mix deep = breathing_->breathed_at(w_, span.deepest);
-  const double end = end_at(deep, span.deepest);
-  if (end > kEndMax)
-    warn({WarningCode::EndDeep, "END " + fixed(end, 0) + " m on " + name + " (above 30 m)", span.deepest, seg.gas, end, kEndMax});
-  const double density = dive::gas_density(deep, w_.pamb(span.deepest));
-  if (density > dive::kDensityWarn)
-    warn({WarningCode::DensityHigh,
-          "gas density " + fixed(density, 1) + " g/L on " + name + " at " + fixed(span.deepest, 0) + " m (above 5.2; 6.2 is the hard limit)",
-          span.deepest, seg.gas, density, dive::kDensityWarn});
 }
 
 // One line per kind of warning and gas (the first place it happens).

@@ -85,7 +85,6 @@ class Walker {
   void set_setpoint(double setpoint, double at);
   void on_closed(dive::Segment& seg, const Span& span);
   void check_gas(const dive::Segment& seg, const Span& span, double limit);
-  void check_loop(const dive::Segment& seg, const Span& span, double limit);
   void account_gas(double from, double to, double minutes, double sac);
   void add_gas(const dive::Mix& m, double litres);
   void warn(Warning w);
