@@ -45,18 +45,25 @@ struct Case {
   bool stops_between_levels = false;         // the plan must stop on the way to a shallower level
 };
 
+// A plan of the table: its levels, gases and gradient factors, in the
+// test model's default water and air unless changed afterwards.
+Case& add_case(std::vector<Case>& cases, std::string name, std::vector<test::zhl16::Level> levels, Gas bottom,
+               std::vector<DecoGas> deco, double lo, double hi) {
+  DiveSetup p;
+  p.levels = std::move(levels);
+  p.bottom = bottom;
+  p.deco = std::move(deco);
+  p.gf_lo = lo;
+  p.gf_hi = hi;
+  cases.push_back({std::move(name), p, Environment{}});
+  return cases.back();
+}
+
 std::vector<Case> gf_cases() {
   std::vector<Case> cases;
   auto add = [&](std::string name, std::vector<test::zhl16::Level> levels, Gas bottom, std::vector<DecoGas> deco,
                  double lo, double hi) -> Case& {
-    DiveSetup p;
-    p.levels = std::move(levels);
-    p.bottom = bottom;
-    p.deco = std::move(deco);
-    p.gf_lo = lo;
-    p.gf_hi = hi;
-    cases.push_back({std::move(name), p, Environment{}});
-    return cases.back();
+    return add_case(cases, std::move(name), std::move(levels), bottom, std::move(deco), lo, hi);
   };
   add("air 40 m to 30 min, GF 30/85", {{40, 30}}, kAir, {}, 0.30, 0.85);
   add("air 40 m to 30 min, GF 50/80", {{40, 30}}, kAir, {}, 0.50, 0.80);
@@ -84,14 +91,7 @@ std::vector<Case> replay_cases() {
   std::vector<Case> cases = gf_cases();
   auto add = [&](std::string name, std::vector<test::zhl16::Level> levels, Gas bottom, std::vector<DecoGas> deco,
                  double lo, double hi) -> Case& {
-    DiveSetup p;
-    p.levels = std::move(levels);
-    p.bottom = bottom;
-    p.deco = std::move(deco);
-    p.gf_lo = lo;
-    p.gf_hi = hi;
-    cases.push_back({std::move(name), p, Environment{}});
-    return cases.back();
+    return add_case(cases, std::move(name), std::move(levels), bottom, std::move(deco), lo, hi);
   };
   auto vpm = [&](std::string name, std::vector<test::zhl16::Level> levels, Gas bottom, std::vector<DecoGas> deco,
                  int conservatism) -> Case& {
