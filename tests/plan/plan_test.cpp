@@ -289,6 +289,64 @@ TEST(PlanWarnings, EachRuleHasItsLine) {
   }
 }
 
+const Warning* find_warning(const DivePlan& d, WarningCode c) {
+  for (const Warning& w : d.warnings)
+    if (w.code == c) return &w;
+  return nullptr;
+}
+
+// 21/35 at 54 m and then at 70 m: one line per kind and gas, with the worst
+// figure and its depth, not the first breach at 54 m. By hand, salt water
+// 1030 kg/m3 at 1.01325 bar, 0.101008 bar/m: at 70 m 8.08384 bar.
+//   density: (0.21 x 1.429 + 0.44 x 1.251 + 0.35 x 0.1786) g/L = 0.91304 g/L
+//     at 1.01325 bar, x 8.08384 / 1.01325 = 7.284 g/L (at 54 m: 5.83);
+//   END: 8.08384 x 0.65 = 5.25450 bar, (5.25450 - 1.01325) / 0.101008 = 41.99 m
+//     (at 54 m: 31.59 m).
+TEST(PlanWarnings, NameTheWorstBreachAndWhereItIs) {
+  PlanInput in = single(54, 20, "21/35");
+  in.dives[0].levels.push_back({70, 40});
+  const DivePlan d = only_dive(plan_from_levels(salt_water(), in));
+  const Warning* density = find_warning(d, WarningCode::DensityHigh);
+  const Warning* end = find_warning(d, WarningCode::EndDeep);
+  ASSERT_NE(density, nullptr);
+  ASSERT_NE(end, nullptr);
+  EXPECT_NEAR(*density->value, 7.284, 0.001);
+  EXPECT_NEAR(*density->depth, 70, 1e-9);
+  EXPECT_NE(density->text.find("7.3 g/L on 21/35 at 70 m"), std::string::npos) << density->text;
+  EXPECT_NEAR(*end->value, 41.99, 0.01);
+  EXPECT_NEAR(*end->depth, 70, 1e-9);
+  EXPECT_EQ(end->text, "END 42 m on 21/35 at 70 m (above 30 m)");
+  int density_lines = 0;
+  for (const Warning& w : d.warnings) density_lines += w.code == WarningCode::DensityHigh;
+  EXPECT_EQ(density_lines, 1);
+}
+
+// A figure never prints as if it were within the limit it passes. By hand,
+// salt water at 1.01325 bar:
+//   EAN32 at 30 m, 4.04350 bar: (0.32 x 1.429 + 0.68 x 1.251) g/L = 1.30796 g/L
+//     x 4.04350 / 1.01325 = 5.2196 g/L, above 5.2 ("5.2" would read as on it);
+//   15.7/40 at the surface: 0.157 x 1.01325 = 0.15908 bar, below 0.16;
+//   air at 57 m, beyond its MOD at 1.4 of (1.4 / 0.21 - 1) x 10 = 56.67 m.
+TEST(PlanWarnings, FiguresShowThemselvesBeyondTheirLimits) {
+  const struct {
+    const char* what;
+    PlanInput in;
+    WarningCode code;
+    const char* text;
+  } cases[] = {
+      {"EAN32 at 30 m", single(30, 40, "32"), WarningCode::DensityHigh,
+       "gas density 5.22 g/L on EAN32 at 30 m (above 5.2; 6.2 is the hard limit)"},
+      {"15.7/40 from the surface", single(40, 20, "15.7/40"), WarningCode::Hypoxic, "hypoxic: pO2 0.159 bar on "},
+      {"air at 57 m", single(57, 15, "air"), WarningCode::Po2HighBottom, " at 57.0 m (deeper than its MOD 56.7 m at 1.4 on the bottom)"},
+  };
+  for (const auto& c : cases) {
+    const DivePlan d = only_dive(plan_from_levels(salt_water(), c.in));
+    const Warning* w = find_warning(d, c.code);
+    ASSERT_NE(w, nullptr) << c.what;
+    EXPECT_NE(w->text.find(c.text), std::string::npos) << c.what << ": " << w->text;
+  }
+}
+
 TEST(PlanRepetitive, ASecondDiveCarriesTheFirstDivesGas) {
   PlanInput one = single(40, 25, "air");
   PlanInput two = one;
