@@ -267,7 +267,7 @@ TEST(PlanWarnings, EachRuleHasItsLine) {
   std::vector<Case> cases;
   cases.push_back({"air at 60 m: deeper than its MOD at 1.4 (56.7 m)", single(60, 15, "air"), WarningCode::Po2HighBottom, true});
   cases.push_back({"air at 50 m: within its MOD", single(50, 15, "air"), WarningCode::Po2HighBottom, false});
-  cases.push_back({"EAN50 switched at 27 m: MOD at 1.6 is 22 m", single(45, 20, "air", {{mix("50"), GasRole::Deco, 27.0}}),
+  cases.push_back({"21/35 from 70 m: the ascent starts deeper than its MOD at 1.6 (66 m)", single(70, 15, "21/35"),
                    WarningCode::Po2High, true});
   cases.push_back({"10/70 from the surface: pO2 0.10", single(90, 15, "10/70"), WarningCode::Hypoxic, true});
   cases.push_back({"10/70 with a travel gas", single(90, 15, "10/70", {{mix("21/35"), GasRole::Travel, 30.0}}), WarningCode::Hypoxic,
@@ -431,6 +431,50 @@ TEST(PlanErrors, InputThatCannotBePlanned) {
     EXPECT_FALSE(r.ok()) << c.what;
     EXPECT_TRUE(r.dives.empty()) << c.what;
   }
+}
+
+// A travel, deco or bailout gas that cannot be breathed at its own switch
+// depth is refused, for every front end; on the MOD the gas is planned.
+// By hand (MOD = (pO2 / fO2 - 1) x 10 m): EAN50 at 1.6 bar 22 m, at 1.4 bar
+// (a travel gas) 18 m; 10/70 at 3 m of salt water 0.1 x (1.01325 + 3 x
+// 0.101008) = 0.132 bar, below 0.16.
+TEST(PlanErrors, AGasThatCannotBeBreathedAtItsSwitchDepth) {
+  const Gas ean50_30{mix("50"), GasRole::Deco, 30.0};
+  const struct {
+    const char* what;
+    PlanInput in;
+    const char* refusal;  // nullptr: planned
+  } cases[] = {
+      {"deco EAN50 at 30 m", single(45, 30, "21/35", {ean50_30}),
+       "deco gas EAN50 cannot be breathed at its switch depth 30 m: deeper than its MOD 22 m at 1.6 bar"},
+      {"deco EAN50 at 22 m, its MOD", single(45, 30, "21/35", {{mix("50"), GasRole::Deco, 22.0}}), nullptr},
+      {"travel EAN50 at 21 m", single(45, 30, "21/35", {{mix("50"), GasRole::Travel, 21.0}}),
+       "travel gas EAN50 cannot be breathed at its switch depth 21 m: deeper than its MOD 18 m at 1.4 bar"},
+      {"travel EAN50 by the MOD rule", single(45, 30, "21/35", {{mix("50"), GasRole::Travel, {}}}), nullptr},
+      {"deco 10/70 at 3 m", single(90, 20, "10/70", {{mix("10/70"), GasRole::Deco, 3.0}}),
+       "deco gas 10/70 cannot be breathed at its switch depth 3 m (pO2 0.13 bar, below 0.16 bar)"},
+      {"bailout EAN50 at 30 m", test::rebreather({{45, 30}}, "21/35", test::constant_setpoint(1.3), {ean50_30}),
+       "bailout gas EAN50 cannot be breathed at its switch depth 30 m: deeper than its MOD 22 m at 1.6 bar"},
+      {"bailout EAN50 by the MOD rule", test::rebreather({{45, 30}}, "21/35", test::constant_setpoint(1.3), {{mix("50"), GasRole::Bailout, {}}}),
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    const PlanResult r = plan_from_levels(salt_water(), c.in);
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(r.ok()) << c.what << ": " << r.status.text;
+      continue;
+    }
+    EXPECT_FALSE(r.ok()) << c.what;
+    EXPECT_EQ(r.status.text, c.refusal) << c.what;
+  }
+  // Continuing a dive walked at the prompt: the same refusal.
+  ProfileState st = start_state();
+  st.DEPTH = st.MAXDEPTH = 45;
+  PlanInput live;
+  live.gases = {{mix_of(st), GasRole::Bottom, {}}, ean50_30};
+  live.settings = plan_settings_from_state(st);
+  EXPECT_EQ(plan_from_state(st, live).status.text,
+            "deco gas EAN50 cannot be breathed at its switch depth 30 m: deeper than its MOD 22 m at 1.6 bar");
 }
 
 // A live dive at 1E10 m (D takes any depth) or with tensions made infinite by

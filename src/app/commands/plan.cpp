@@ -174,11 +174,19 @@ void add_gas(Session& s) {
   g.mix = plan::Mix::of(fo2, fhe);
   if (g.role != plan::GasRole::Bottom && g.role != plan::GasRole::Diluent) {
     const double step = plan::plan_settings_from_state(s.st).stop_step;
-    s.con.line(" Input of switch depth in [meter & cm] (m.cm): ");
-    const double d = ask_real(s.con, " 0 = by the MOD rule (" + trimmed(F(default_depth(g, step), 6, 1)) + " m) ",
-                              Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q) && lt_q(v, kSwitchDepthBelow); },
-                              Field{"switch depth", "m", "0 (MOD rule) to below 400", "0.", false, 0, "a depth"});
-    if (d > 0) g.switch_depth = d;
+    // A depth where the gas cannot be breathed (beyond its MOD, hypoxic) is
+    // refused as the plan would refuse it, and asked again.
+    for (;;) {
+      s.con.line(" Input of switch depth in [meter & cm] (m.cm): ");
+      const double d = ask_real(s.con, " 0 = by the MOD rule (" + trimmed(F(default_depth(g, step), 6, 1)) + " m) ",
+                                Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q) && lt_q(v, kSwitchDepthBelow); },
+                                Field{"switch depth", "m", "0 (MOD rule) to below 400", "0.", false, 0, "a depth"});
+      g.switch_depth.reset();
+      if (d > 0) g.switch_depth = d;
+      const std::string why = plan::switch_depth_refusal(g, step, plan::Environment::of_state(s.st));
+      if (why.empty()) break;
+      s.con.tell("switch depth: " + why);
+    }
   }
   // One bottom gas and one diluent: a new one takes the place of the old.
   if (g.role == plan::GasRole::Bottom || g.role == plan::GasRole::Diluent)
