@@ -164,8 +164,9 @@ std::vector<StopCell> stop_cells(const plan::DivePlan& dive) {
     if (s.kind != plan::SegmentKind::Stop || !shown[i]) continue;
     const double depth = std::round(s.depth * 10) / 10;
     const auto same = std::find_if(cells.begin(), cells.end(), [&](const StopCell& c) { return std::fabs(c.depth - depth) < kSameDepth; });
-    if (same != cells.end()) same->minutes += *shown[i];
-    else cells.push_back({depth, *shown[i]});
+    const double minutes = whole_stop_minutes(*shown[i]);
+    if (same != cells.end()) same->minutes += minutes;
+    else cells.push_back({depth, minutes});
   }
   std::stable_sort(cells.begin(), cells.end(), [](const StopCell& a, const StopCell& b) { return a.depth > b.depth; });
   return cells;

@@ -100,46 +100,71 @@ TEST(PlanCommand, TableCsvAndJsonHoldTheSameSegments) {
   }
 }
 
-// The table a diver copies: no ascent line between two stops, every stop
-// whole minutes (at least one) ending on a whole minute, and the minutes of a
-// stop after a stop are the run time between them; the CSV keeps the moves.
-TEST(PlanCommand, TableStopsAreWholeMinutesWithTheMovesFolded) {
-  const auto table = run_binary(with_plan({"--level", "45:25", "--deco", "50", "--deco", "O2", "--gf", "30/85"}), "");
-  const auto csv = run_binary(with_plan({"--level", "45:25", "--deco", "50", "--deco", "O2", "--gf", "30/85", "--format", "csv"}), "");
-  ASSERT_EQ(table.status, 0) << table.err;
-  ASSERT_EQ(csv.status, 0) << csv.err;
-  int stops = 0;
-  std::string before;  // kind of the line before, switches left aside
-  std::vector<std::string> kinds;
-  double last_stop_end = -1;
-  for (const std::string& l : lines_of(table.out)) {
-    std::istringstream in(l);
-    std::string kind;
-    double depth = 0, minutes = 0, run = 0;
-    if (!(in >> kind >> depth >> minutes >> run)) continue;
-    if (kind == "switch") continue;
-    kinds.push_back(kind);
-    if (kind == "stop") {
-      ++stops;
-      EXPECT_GE(minutes, 1.0) << l;
-      EXPECT_EQ(minutes, std::round(minutes)) << l;
-      EXPECT_EQ(run, std::round(run)) << l;
-      if (before == "stop") {
-        EXPECT_NEAR(minutes, run - last_stop_end, 1e-9) << l;
+// The table a diver copies: a climb of at most a minute between stops is in
+// the next stop's minutes (such a stop is whole minutes, at least one, ending
+// on a whole minute), a longer one is an ascent line (45 m on 21/35 with
+// EAN50: no stop is needed between 21 m and 9 m, 12 m at 9 m/min = 1.33
+// min); every line's minutes are its run time less that of the line before,
+// so that they add up to the run time. The CSV keeps every move.
+TEST(PlanCommand, TableLinesAddUpToTheRunTimeWithShortClimbsFolded) {
+  const std::vector<std::vector<std::string>> plans{
+      {"--level", "45:25", "--deco", "50", "--deco", "O2", "--gf", "30/85"},
+      {"--level", "45:30", "--gas", "21/35", "--deco", "50"},
+  };
+  bool long_climb = false;
+  for (const auto& args : plans) {
+    SCOPED_TRACE(args[1] + " " + args[3]);
+    const auto table = run_binary(with_plan(args), "");
+    auto csv_args = args;
+    csv_args.insert(csv_args.end(), {"--format", "csv"});
+    const auto csv = run_binary(with_plan(csv_args), "");
+    ASSERT_EQ(table.status, 0) << table.err;
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    int stops = 0, lines = 0;
+    std::string before;  // kind of the line before, switches left aside
+    double run_before = 0, sum = 0, total = -1;
+    std::vector<std::pair<std::string, double>> kinds;  // kind and minutes
+    for (const std::string& l : lines_of(table.out)) {
+      if (l.rfind(" run time", 0) == 0) total = std::atof(l.substr(9).c_str());
+      std::istringstream in(l);
+      std::string kind;
+      double depth = 0, minutes = 0, run = 0;
+      if (!(in >> kind >> depth >> minutes >> run)) continue;
+      if (kind == "switch") {
+        EXPECT_EQ(minutes, 0) << l;
+        continue;
       }
-      last_stop_end = run;
+      ++lines;
+      kinds.emplace_back(kind, minutes);
+      // Each figure is rounded to 0.1 min as printed.
+      EXPECT_NEAR(minutes, run - run_before, 0.1 + 1e-9) << l;
+      sum += minutes;
+      if (kind == "stop") {
+        ++stops;
+        if (before == "stop") {
+          EXPECT_GE(minutes, 1.0) << l;
+          EXPECT_EQ(minutes, std::round(minutes)) << l;
+          EXPECT_EQ(run, std::round(run)) << l;
+        }
+      }
+      if (kind == "ascent" && before == "stop") long_climb = true;
+      before = kind;
+      run_before = run;
     }
-    before = kind;
+    EXPECT_GT(stops, 2);
+    EXPECT_NEAR(sum, total, 0.05 * lines + 1e-9) << table.out;
+    for (std::size_t i = 1; i + 1 < kinds.size(); ++i) {
+      if (kinds[i - 1].first == "stop" && kinds[i].first == "ascent" && kinds[i + 1].first == "stop") {
+        EXPECT_GT(kinds[i].second, 1.0) << table.out;
+      }
+    }
+    std::size_t moves_between = 0;
+    const std::vector<std::string> rows = lines_of(csv.out);
+    for (std::size_t i = 2; i < rows.size(); ++i)
+      if (rows[i].find(",ascent,") != std::string::npos && rows[i - 1].find(",stop,") != std::string::npos) ++moves_between;
+    EXPECT_GT(moves_between, 0u) << csv.out;
   }
-  EXPECT_GT(stops, 2);
-  for (std::size_t i = 1; i + 1 < kinds.size(); ++i)
-    EXPECT_FALSE(kinds[i - 1] == "stop" && kinds[i] == "ascent" && kinds[i + 1] == "stop") << table.out;
-  const std::string& c = csv.out;
-  std::size_t moves_between = 0;
-  const std::vector<std::string> rows = lines_of(c);
-  for (std::size_t i = 2; i < rows.size(); ++i)
-    if (rows[i].find(",ascent,") != std::string::npos && rows[i - 1].find(",stop,") != std::string::npos) ++moves_between;
-  EXPECT_GT(moves_between, 0u) << c;
+  EXPECT_TRUE(long_climb);
 }
 
 TEST(PlanCommand, BadValuesExitTwoWithOneLineNamingTheOption) {

@@ -1,6 +1,6 @@
 // The contingency table, its JSON and CSV, and the slate: the table's cells
-// are the stops of each plan as its own JSON segments give them (a move
-// between stops counted in the next stop, whole minutes); the gas lines are
+// are the stops of each plan as its own JSON segments give them (a climb of
+// at most a minute counted in the next stop, whole minutes); the gas lines are
 // the most any plan needs; the JSON is the plan's own document with the list
 // beside its dives; the CSV holds every plan's rows; the slate names every
 // plan with its run time.
@@ -72,22 +72,24 @@ std::vector<std::pair<std::string, json>> plans_of(const json& doc) {
 }
 
 // The stop minutes a diver writes down, worked out from a dive's JSON
-// segments: a stop reached straight from another stop (only moves and gas
-// switches between) lasts from the end of that stop; any other stop its own
-// duration; a part of a minute is a whole minute, never less than one.
-// Stops at one depth add up.
+// segments: a stop reached by a climb (moves and gas switches) of at most a
+// minute from the end of the line before it lasts from there; a stop after a
+// longer climb its own duration; a part of a minute is a whole minute, never
+// less than one. Stops at one depth add up.
 std::map<int, long> stop_minutes(const json& dive) {
   std::map<int, long> out;  // depth in 0.1 m -> minutes
-  double since = -1;  // run time at the end of the stop before, -1: none
+  double line_end = -1;  // run time at the end of the line before the climb, -1: none yet
   for (const json& s : dive["segments"]) {
     const std::string kind = s["kind"];
-    const double rt = s["runtime_min"];
+    const double rt = s["runtime_min"], duration = s["duration_min"];
+    if (line_end < 0) line_end = rt - duration;
     if (kind == "stop") {
-      const double minutes = since >= 0 ? rt - since : s["duration_min"].get<double>();
+      const double arrival = rt - duration;
+      const double minutes = arrival - line_end <= 1 + 1e-6 ? rt - line_end : duration;
       out[static_cast<int>(std::lround(s["depth_m"].get<double>() * 10))] += std::max(1L, std::lround(std::ceil(minutes - 1e-3)));
-      since = rt;
+      line_end = rt;
     } else if (kind != "ascent" && kind != "switch") {
-      since = -1;
+      line_end = rt;
     }
   }
   return out;

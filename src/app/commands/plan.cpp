@@ -48,7 +48,7 @@ const char* const kPlanDialogueUsage[] = {
     "   MOD at pO2 1.6 bar (1.4 bar for a travel gas), MOD = (pO2 / fO2 - 1) x 10 m.",
     "   Stops are on the 3 m grid and end on whole minutes of run time.",
     " Prints the model, factors, rates, last stop and gases it plans with, then the runtime",
-    "   table (a move between stops counted in the next stop's minutes) with totals and",
+    "   table (a climb of up to a minute counted in the next stop's minutes) with totals and",
     "   warnings, writes PROT/PLAN.CSV, PROT/PLAN.JSON and the picture PROT/PROFILE.PNG",
     "   (shown in a window on a display).",
     " Then: contingencies? Y = the plan again 3 m deeper, 3 minutes longer, both, and",
