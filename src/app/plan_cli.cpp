@@ -353,11 +353,20 @@ std::string apply_setpoint(Reading& r, const std::string& val) {
     return {};
   }
   const std::size_t at = val.find('@');
-  if (at == std::string::npos || at < slash) return "'" + val + "' is not LO/HI@DEPTH or one setpoint";
+  if (at != std::string::npos && at < slash) return "'" + val + "' is not LO/HI@DEPTH or one setpoint";
   const auto lo = in_range(val.substr(0, slash), kMinSetpoint, kMaxSetpoint, false, "low setpoint", why);
   if (!lo) return why;
-  const auto hi = in_range(val.substr(slash + 1, at - slash - 1), kMinSetpoint, kMaxSetpoint, false, "high setpoint", why);
+  const std::string high = val.substr(slash + 1, at == std::string::npos ? std::string::npos : at - slash - 1);
+  const auto hi = in_range(high, kMinSetpoint, kMaxSetpoint, false, "high setpoint", why);
   if (!hi) return why;
+  if (at == std::string::npos) {
+    // Two setpoints without the depth of the change: the form that works,
+    // with the depth the loop changes at unless told otherwise.
+    const std::string depth = std::to_string(std::lround(r.u.depth_of(plan::Setpoints{}.switch_depth)));
+    const std::string low = val.substr(0, slash);
+    return "'" + val + "' needs the depth of the change: " + low + "/" + high + "@" + depth + " (" + low + " bar down to " +
+           depth + " " + r.u.depth + ", " + high + " below)";
+  }
   const auto d = in_range(val.substr(at + 1), 0, kMaxDepth, true, "setpoint switch depth", why, depth_scale(r.u));
   if (!d) return why;
   sp.low = *lo;
