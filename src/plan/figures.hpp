@@ -1,7 +1,8 @@
-// How the plan engine prints the figures of its warnings and refusals: a
-// figure with its usual decimals, and a figure beside the limit it passes,
-// printed so that the line can never read as if it were within the limit
-// ("5.2 g/L (above 5.2)"). Internal to the plan engine.
+// How the figures of a plan's warnings and refusals are printed: a figure
+// with its usual decimals, and a figure beside the limit it passes, printed
+// so that the line can never read as if it were within the limit ("5.2 g/L
+// (above 5.2)"). The plan engine's warnings and the contingency table's
+// gas lines use it.
 #pragma once
 
 #include <string>

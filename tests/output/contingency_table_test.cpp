@@ -182,6 +182,50 @@ TEST(ContingencyTable, GasLinesAreTheMostAnyPlanNeeds) {
   }
 }
 
+// A mix short by less than half a litre: the most a plan needs and the
+// usable gas are printed so that they differ, in the row and the warning.
+TEST(ContingencyTable, AShortfallOfLessThanALitreReadsAsShort) {
+  plan::PlanInput in = trimix();
+  const Planned first = planned(in);
+  // The most EAN50 any of the plans needs.
+  double most = 0;
+  auto need = [&most](const plan::PlanResult& r) {
+    if (!r.ok()) return;
+    for (const plan::GasUse& g : r.dives[0].totals.gas)
+      if (dive::same_mix(g.mix, mix("EAN50"))) most = std::max(most, g.litres);
+  };
+  need(first.plan);
+  for (const plan::Variant& v : first.variants) need(v.result);
+  ASSERT_GT(most, 0);
+  // Two thirds of a 200 bar fill usable: 0.2 L less than the most.
+  for (plan::Cylinder& c : in.settings.cylinders)
+    if (dive::same_mix(c.mix, mix("EAN50"))) c.litres = (most - 0.2) / (200 * 2 / 3.0);
+  const Planned p = planned(in);
+  auto figures = [](const std::string& text, const std::string& first_word, const std::string& second_word) {
+    const std::size_t a = text.find(first_word), b = text.find(second_word, a);
+    EXPECT_NE(a, std::string::npos) << text;
+    EXPECT_NE(b, std::string::npos) << text;
+    if (a == std::string::npos || b == std::string::npos) return std::pair{0.0, 0.0};
+    return std::pair{std::stod(text.substr(a + first_word.size())), std::stod(text.substr(b + second_word.size()))};
+  };
+  bool row = false, warning = false;
+  for (const std::string& l : contingency_table_lines(p.plan, p.variants, {})) {
+    if (l.rfind(" most EAN50", 0) == 0) {
+      row = true;
+      EXPECT_NE(l.find("short"), std::string::npos) << l;
+      const auto [needed, usable] = figures(l, " most EAN50", "usable");
+      EXPECT_GT(needed, usable) << l;
+    }
+    if (l.rfind(" warning: the gas does not cover ", 0) == 0 && l.find("EAN50 needs ") != std::string::npos) {
+      warning = true;
+      const auto [needed, usable] = figures(l, "EAN50 needs ", " L, ");
+      EXPECT_GT(needed, usable) << l;
+    }
+  }
+  EXPECT_TRUE(row);
+  EXPECT_TRUE(warning);
+}
+
 TEST(ContingencyTable, AVariantThatCannotBePlannedIsNamed) {
   plan::PlanInput in;
   // 40 m is reached at 2 minutes (20 m/min); 43 m only after 2.15.
