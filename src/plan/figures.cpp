@@ -11,7 +11,7 @@ namespace {
 // More decimals than the usual ones a figure may take to part from its limit.
 constexpr int kMoreDecimals = 3;
 
-// A number as printed with `decimals` decimals, and read back.
+// The number a printed figure shows.
 double as_printed(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 
 // A limit without the zeros after its last digit: 1.60 is 1.6, 30.0 is 30.

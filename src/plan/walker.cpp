@@ -284,8 +284,7 @@ void Walker::warn(Warning w) {
   const std::string gas = w.gas && w.code != WarningCode::CylinderReserve ? w.gas->name() : std::string{};
   for (const Warned& x : warned_) {
     if (x.code != w.code || x.gas != gas) continue;
-    Warning& before = dive_.warnings[x.index];
-    if (farther(w, before)) before = std::move(w);
+    if (x.index < dive_.warnings.size() && farther(w, dive_.warnings[x.index])) dive_.warnings[x.index] = std::move(w);
     return;
   }
   warned_.push_back({w.code, gas, dive_.warnings.size()});
