@@ -41,8 +41,6 @@ constexpr double kDefaultAirPressure = 1.01325;  // bar
 constexpr double kMinSac = 5.0, kMaxSac = 100.0;  // L/min
 // Gradient factors below this are fractions typed for percentages, %.
 constexpr double kMinGf = 10.0;
-// Bar per metre of water per kg/m**3 (standard gravity, 1 bar = 1e5 Pa).
-constexpr double kBarPerMetrePerDensity = 9.80665e-5;
 constexpr double kMaxCylinder = 100.0;    // L
 constexpr double kMaxFill = 400.0;        // bar
 constexpr double kPercent = 100.0;
@@ -355,11 +353,20 @@ std::string apply_setpoint(Reading& r, const std::string& val) {
     return {};
   }
   const std::size_t at = val.find('@');
-  if (at == std::string::npos || at < slash) return "'" + val + "' is not LO/HI@DEPTH or one setpoint";
+  if (at != std::string::npos && at < slash) return "'" + val + "' is not LO/HI@DEPTH or one setpoint";
   const auto lo = in_range(val.substr(0, slash), kMinSetpoint, kMaxSetpoint, false, "low setpoint", why);
   if (!lo) return why;
-  const auto hi = in_range(val.substr(slash + 1, at - slash - 1), kMinSetpoint, kMaxSetpoint, false, "high setpoint", why);
+  const std::string high = val.substr(slash + 1, at == std::string::npos ? std::string::npos : at - slash - 1);
+  const auto hi = in_range(high, kMinSetpoint, kMaxSetpoint, false, "high setpoint", why);
   if (!hi) return why;
+  if (at == std::string::npos) {
+    // Two setpoints without the depth of the change: the form that works,
+    // with the depth the loop changes at unless told otherwise.
+    const std::string depth = std::to_string(std::lround(r.u.depth_of(plan::Setpoints{}.switch_depth)));
+    const std::string low = val.substr(0, slash);
+    return "'" + val + "' needs the depth of the change: " + low + "/" + high + "@" + depth + " (" + low + " bar down to " +
+           depth + " " + r.u.depth + ", " + high + " below)";
+  }
   const auto d = in_range(val.substr(at + 1), 0, kMaxDepth, true, "setpoint switch depth", why, depth_scale(r.u));
   if (!d) return why;
   sp.low = *lo;
@@ -756,20 +763,16 @@ PlanCommandParse parse_options(const std::vector<std::string>& args, std::option
   } else if (!reading.ccr_options.empty()) {
     return fail(reading.ccr_options.front(), "only with --diluent");
   }
-  // A travel, deco or bailout gas must keep the diver conscious where it is first breathed.
   if (!c.contingency && !reading.contingency_options.empty())
     return fail(reading.contingency_options.front(), "only with --contingency");
-  for (std::size_t i = 0; i < reading.others.size(); ++i) {
-    const plan::Gas& g = reading.others[i];
-    const double depth = dive::switch_depth_of(g, s.stop_step);
-    const double po2 = g.mix.fo2 * (c.env.PAIR + c.env.RHO * kBarPerMetrePerDensity * depth);
-    if (po2 < plan::kPo2MinHypoxic) {
-      char buf[200];
-      std::snprintf(buf, sizeof buf, "%s cannot be breathed at its switch depth %g %s (pO2 %.2f bar, below %.2f bar)",
-                    g.mix.name().c_str(), reading.u.depth_of(depth), reading.u.depth, po2, plan::kPo2MinHypoxic);
-      return fail(reading.gas_options[i], buf);
-    }
-  }
+  // A travel, deco or bailout gas must be breathable where it is first
+  // breathed: the engine's rule, said here with the option that gave it.
+  const plan::Environment env = plan::Environment::of_state(c.env);
+  for (std::size_t i = 0; i < reading.others.size(); ++i)
+    if (const std::string why =
+            plan::switch_depth_refusal(reading.others[i], s.stop_step, env, {reading.u.metres_per_depth, reading.u.depth});
+        !why.empty())
+      return fail(reading.gas_options[i], why);
   if (reading.diluent) c.input.gases.push_back({*reading.diluent, plan::GasRole::Diluent, {}});
   else c.input.gases.push_back(reading.bottom ? *reading.bottom : plan::Gas{plan::Mix::of(0.21, 0), plan::GasRole::Bottom, {}});
   for (const plan::Gas& g : reading.others) c.input.gases.push_back(g);

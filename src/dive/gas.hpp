@@ -31,9 +31,13 @@ struct Gas {
 inline constexpr double kPo2MaxDeco = 1.6;
 inline constexpr double kPo2MaxBottom = 1.4;
 
+// The highest pO2 of a gas of this role where it is breathed, bar: 1.6 for a
+// deco or bailout gas (breathed on the way up), 1.4 for a travel gas (breathed
+// down to its depth like the bottom gas), the bottom gas and a diluent.
+double po2_limit_of(GasRole r);
+
 // The switch depth of a gas: the one given, else the deepest multiple of
-// step within its MOD at 1.6 bar (deco, bailout) or 1.4 bar (travel, bottom,
-// diluent).
+// step within its MOD at the limit of its role (po2_limit_of).
 double switch_depth_of(const Gas& g, double step);
 
 // A gas and the depth from which it may be breathed (its switch depth).

@@ -93,9 +93,11 @@ double default_switch_depth(const Mix& m, double po2, double step) {
   return std::floor(d / step + 1e-9) * step;
 }
 
+double po2_limit_of(GasRole r) { return r == GasRole::Deco || r == GasRole::Bailout ? kPo2MaxDeco : kPo2MaxBottom; }
+
 double switch_depth_of(const Gas& g, double step) {
   if (g.switch_depth) return *g.switch_depth;
-  return default_switch_depth(g.mix, g.role == GasRole::Deco || g.role == GasRole::Bailout ? kPo2MaxDeco : kPo2MaxBottom, step);
+  return default_switch_depth(g.mix, po2_limit_of(g.role), step);
 }
 
 Mix best_gas(const std::vector<GasAt>& gases, double d, const Mix& breathing) {

@@ -9,6 +9,7 @@
 #include "base/fixed_format.hpp"
 #include "output/plan_export.hpp"
 #include "output/text_fields.hpp"
+#include "plan/figures.hpp"
 
 namespace kelp {
 
@@ -82,18 +83,24 @@ std::vector<std::string> cover_lines(const std::vector<Column>& cols, std::size_
   const plan::GasCover cover = plan::gas_cover(results, n, cylinders);
   std::vector<std::string> lines;
   for (const plan::MixCover& m : cover.mixes) {
-    std::string line = " most " + pad(m.mix.name(), kMixWidth) + I(std::lround(m.most), 7) + " L  " + pad(cols[m.worst].label, kPlanNameWidth);
+    // Short of gas: the most and the usable gas printed so that they differ.
+    const bool short_of = m.judged && m.carried > 0 && !m.covered;
+    const plan::Beyond b = plan::beyond(m.most, m.usable, 0);
+    std::string line = " most " + pad(m.mix.name(), kMixWidth) + (short_of ? A(b.value, 7) : I(std::lround(m.most), 7)) + " L  " +
+                       pad(cols[m.worst].label, kPlanNameWidth);
     if (m.judged && m.carried <= 0) line += "not carried";
     else if (m.judged)
-      line += "usable" + I(std::lround(m.usable), 7) + " L of" + I(std::lround(m.carried), 7) + " L" + (m.covered ? "" : "  short");
+      line += "usable" + (short_of ? A(b.limit, 7) : I(std::lround(m.usable), 7)) + " L of" + I(std::lround(m.carried), 7) + " L" +
+              (m.covered ? "" : "  short");
     lines.push_back(trimmed(line));
   }
   for (std::size_t p = 0; p < cols.size(); ++p) {
     std::string what;
     for (const plan::Shortfall& s : cover.shortfalls)
-      if (s.plan == p)
-        what += (what.empty() ? "" : "; ") + s.mix.name() + " needs " + std::to_string(std::lround(s.needed)) + " L, " +
-                std::to_string(std::lround(s.usable)) + " L usable";
+      if (s.plan == p) {
+        const plan::Beyond b = plan::beyond(s.needed, s.usable, 0);
+        what += (what.empty() ? "" : "; ") + s.mix.name() + " needs " + b.value + " L, " + b.limit + " L usable";
+      }
     if (!what.empty()) lines.push_back(" warning: the gas does not cover " + cols[p].label + ": " + what);
   }
   return lines;
@@ -164,8 +171,9 @@ std::vector<StopCell> stop_cells(const plan::DivePlan& dive) {
     if (s.kind != plan::SegmentKind::Stop || !shown[i]) continue;
     const double depth = std::round(s.depth * 10) / 10;
     const auto same = std::find_if(cells.begin(), cells.end(), [&](const StopCell& c) { return std::fabs(c.depth - depth) < kSameDepth; });
-    if (same != cells.end()) same->minutes += *shown[i];
-    else cells.push_back({depth, *shown[i]});
+    const double minutes = whole_stop_minutes(*shown[i]);
+    if (same != cells.end()) same->minutes += minutes;
+    else cells.push_back({depth, minutes});
   }
   std::stable_sort(cells.begin(), cells.end(), [](const StopCell& a, const StopCell& b) { return a.depth > b.depth; });
   return cells;

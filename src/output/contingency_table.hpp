@@ -21,8 +21,9 @@ std::string variant_label(plan::VariantKind kind, const std::optional<plan::Mix>
 std::string variant_label(const plan::Variant& v);
 
 // The stop minutes of one dive of a plan by depth, deepest first, as the
-// runtime table shows them (whole minutes, a move counted in the next stop;
-// two stops at one depth add up). Depths are in m, rounded to 0.1 m.
+// runtime table shows them (a climb of at most a minute counted in the next
+// stop), in whole minutes (whole_stop_minutes); two stops at one depth add
+// up. Depths are in m, rounded to 0.1 m.
 struct StopCell {
   double depth = 0;
   double minutes = 0;

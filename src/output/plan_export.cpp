@@ -49,9 +49,8 @@ std::string heading_line(const PlanUnits& u) {
 // Digits of a cylinder pressure in the table: 232 bar, 3000 psi.
 int pressure_width(const PlanUnits& u) { return u.system == UnitSystem::Metric ? 4 : 5; }
 
-// Whole minutes a diver writes for a stop of `m` minutes: a part of a minute
-// counts as a minute, so that no stop reads as 0.
-double slate_stop(double m) { return std::max(1.0, std::ceil(m - kSameMinute)); }
+// The longest climb to a stop that the table counts in the stop's minutes.
+constexpr double kFoldedClimb = 1.0;  // min
 
 // A number for CSV and JSON: four decimals at most (short_number).
 std::string num(double v, const char* none = "null") { return short_number(v, 4, none); }
@@ -142,30 +141,42 @@ Json dive_json(const DivePlan& d, bool with_mode = true) {
 
 }  // namespace
 
+double whole_stop_minutes(double minutes) { return std::max(1.0, std::ceil(minutes - kSameMinute)); }
+
 std::vector<std::optional<double>> slate_minutes(const DivePlan& dive) {
   const std::vector<Segment>& segs = dive.segments;
   std::vector<std::optional<double>> shown(segs.size());
-  // The run time at the end of the last stop while only moves and gas
-  // switches have followed it: the move from it belongs to the next stop.
-  std::optional<double> after_stop;
+  if (segs.empty()) return shown;
+  // The run time where the last line shown ends (a switch takes no time),
+  // and whether the climb under way is counted in the stop it leads to.
+  double shown_until = segs.front().runtime - segs.front().duration;
+  std::optional<bool> folded;
   for (std::size_t i = 0; i < segs.size(); ++i) {
     const Segment& s = segs[i];
-    if (s.kind == plan::SegmentKind::Ascent && after_stop) {
-      // A move from one stop to the next (in one leg or several, with a gas
-      // switch on the way) is part of the next stop's time.
-      std::size_t next = i + 1;
-      while (next < segs.size() &&
-             (segs[next].kind == plan::SegmentKind::Switch || segs[next].kind == plan::SegmentKind::Ascent))
-        ++next;
-      if (next < segs.size() && segs[next].kind == plan::SegmentKind::Stop) continue;
-    }
-    if (s.kind == plan::SegmentKind::Stop) {
-      shown[i] = slate_stop(after_stop ? s.runtime - *after_stop : s.duration);
-      after_stop = s.runtime;
+    if (s.kind == plan::SegmentKind::Switch) {
+      shown[i] = 0.0;
       continue;
     }
-    shown[i] = s.duration;
-    if (s.kind != plan::SegmentKind::Switch) after_stop.reset();
+    if (s.kind == plan::SegmentKind::Ascent) {
+      // A climb to a stop (in one leg or several, with a gas switch on the
+      // way) of at most a minute is part of that stop's minutes; a longer
+      // one, or one that ends elsewhere, is shown leg by leg.
+      if (!folded) {
+        std::size_t next = i + 1;
+        while (next < segs.size() &&
+               (segs[next].kind == plan::SegmentKind::Switch || segs[next].kind == plan::SegmentKind::Ascent))
+          ++next;
+        const bool to_stop = next < segs.size() && segs[next].kind == plan::SegmentKind::Stop;
+        folded = to_stop && segs[next].runtime - segs[next].duration - shown_until <= kFoldedClimb + kSameMinute;
+      }
+      if (*folded) continue;
+    } else {
+      folded.reset();
+    }
+    // A stop from where the line before it ended, so that the lines add up
+    // to the run time; any other line its own time.
+    shown[i] = s.kind == plan::SegmentKind::Stop ? s.runtime - shown_until : s.duration;
+    shown_until = s.runtime;
   }
   return shown;
 }

@@ -14,18 +14,25 @@ namespace kelp {
 
 // The runtime table of one dive: a heading line, one line per segment, the
 // totals lines and one line per warning; every line begins with one blank.
-// It is the table a diver copies onto a slate: a move from one stop to the
-// next is not a line of its own but part of the next stop's minutes, so that
-// a stop's minutes and run time are whole (a part of a minute shows as a
-// whole one, never as 0). With `transitions` every segment has its line with
+// It is the table a diver copies onto a slate: a climb of at most a minute
+// to a stop (3 m between stops) is not a line of its own but part of the
+// stop's minutes, so that such a stop's minutes and run time are whole; a
+// longer climb is an ascent line. The minutes of the lines add up to the run
+// time: each line's minutes are its run time less that of the line before
+// (a switch takes none). With `transitions` every segment has its line with
 // its own duration, as in the CSV and JSON. Depths, END and ceiling in
 // metres or feet, gas in litres or cubic feet, cylinders in bar or psi.
 std::vector<std::string> plan_table_lines(const plan::DivePlan& dive, bool transitions = false,
                                           UnitSystem units = UnitSystem::Metric);
 // The minutes the table shows for each segment of the dive without
-// `transitions`: a stop's whole minutes, a move's or a level's own time, and
-// nothing for a move between stops (it is in the next stop's minutes).
+// `transitions`: a stop's minutes from the end of the line before it (a
+// climb of at most a minute to it included), a move's or a level's own time,
+// 0 for a switch, and nothing for a climb counted in the stop after it.
 std::vector<std::optional<double>> slate_minutes(const plan::DivePlan& dive);
+// Whole minutes a diver writes on wet notes for a stop of `minutes` (as
+// slate_minutes gives them): a part of a minute counts as a whole one, so
+// that no stop reads shorter than planned, nor as 0.
+double whole_stop_minutes(double minutes);
 // All dives, with a "Dive n" line and the surface interval between them.
 std::vector<std::string> plan_table_lines(const plan::PlanResult& result, bool transitions = false,
                                           UnitSystem units = UnitSystem::Metric);

@@ -87,7 +87,7 @@ void dive_lines(const plan::DivePlan& d, const std::vector<std::string>& short_m
     const bool level = s.kind == plan::SegmentKind::Level;
     if (!shown[i] || (!level && s.kind != plan::SegmentKind::Stop)) continue;
     const std::string name = s.gas.name();
-    const std::string minutes = level ? "-" : whole(*shown[i]);
+    const std::string minutes = level ? "-" : whole(whole_stop_minutes(*shown[i]));
     out.push_back({A(short_number(s.depth, 1), 4) + A(minutes, 4) + A(whole(s.runtime), 5) + X(1) + (name != gas ? name : "")});
     gas = name;
   }

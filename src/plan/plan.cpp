@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "dive/rules.hpp"
+#include "plan/figures.hpp"
 #include "plan/walker.hpp"
 #include "state/depth_limits.hpp"
 #include "state/queries.hpp"
@@ -101,6 +104,15 @@ Status check_model(const ProfileState& st) {
   return {};
 }
 
+// Every travel, deco and bailout gas can be breathed at its switch depth.
+Status check_switch_depths(const PlanInput& in, const ProfileState& start) {
+  const Environment env = Environment::of_state(start);
+  for (const Gas& g : in.gases)
+    if (const std::string why = switch_depth_refusal(g, in.settings.stop_step, env); !why.empty())
+      return invalid(std::string(dive::role_name(g.role)) + " gas " + why);
+  return {};
+}
+
 PlanResult run(ProfileState start, const PlanInput& in, bool live, CylinderCheck check = CylinderCheck::Thirds);
 
 // The gas a diver whose loop fails at depth d changes to: the richest
@@ -173,6 +185,7 @@ PlanResult run(ProfileState start, const PlanInput& in, bool live, CylinderCheck
   r.air_pressure = start.PAIR;
   r.status = check_input(in, live);
   if (r.status.ok()) r.status = check_model(start);
+  if (r.status.ok()) r.status = check_switch_depths(in, start);
   if (!r.ok()) return r;
   // A live dive at an absurd depth, or with tensions a negative time made
   // infinite, has no ascent that a stop grid could hold.
@@ -208,6 +221,28 @@ PlanResult run(ProfileState start, const PlanInput& in, bool live, CylinderCheck
 }
 
 }  // namespace
+
+std::string switch_depth_refusal(const Gas& g, double stop_step, const Environment& env, const DepthUnit& unit) {
+  if (g.role != GasRole::Travel && g.role != GasRole::Deco && g.role != GasRole::Bailout) return {};
+  const double depth = dive::switch_depth_of(g, stop_step);
+  const double po2 = env.state().pamb(depth) * g.mix.fo2;
+  const double limit = dive::po2_limit_of(g.role);
+  const double mod = dive::mod(g.mix, limit);
+  const bool hypoxic = po2 < kPo2MinHypoxic;
+  if (!hypoxic && !(depth > mod + dive::kDepthTolerance)) return {};
+  // The depth as typed (every decimal it was given), the MOD beside it.
+  char typed[48];
+  std::snprintf(typed, sizeof typed, "%g", depth / unit.metres);
+  const char* point = std::strchr(typed, '.');
+  const int decimals = point == nullptr ? 0 : static_cast<int>(std::strlen(point + 1));
+  const std::string at = g.mix.name() + " cannot be breathed at its switch depth ";
+  if (hypoxic) {
+    const Beyond b = beyond(po2, kPo2MinHypoxic, 2);
+    return at + typed + " " + unit.name + " (pO2 " + b.value + " bar, below " + b.limit + " bar)";
+  }
+  const Beyond b = beyond(depth / unit.metres, mod / unit.metres, decimals);
+  return at + b.value + " " + unit.name + ": deeper than its MOD " + b.limit + " " + unit.name + " at " + fixed(limit, 1) + " bar";
+}
 
 const char* warning_name(WarningCode c) {
   switch (c) {

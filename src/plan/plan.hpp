@@ -43,6 +43,22 @@ inline Mix mix_of(const ProfileState& st) { return {st.FO2, st.FHE, st.FN2}; }
 
 // Lowest pO2 that keeps a diver conscious, bar.
 inline constexpr double kPo2MinHypoxic = 0.16;
+// Depths in the units they were typed in, for a refusal: metres per unit
+// and the unit's name.
+struct DepthUnit {
+  double metres = 1;
+  const char* name = "m";
+};
+
+// Why a travel, deco or bailout gas cannot be breathed at its own switch
+// depth, where it is first breathed on the way up: hypoxic there (pO2 below
+// kPo2MinHypoxic at the pressure of the water), or deeper than its MOD at
+// the highest pO2 of its role (dive::po2_limit_of; the MOD of the tables, as
+// the default switch depths have it): "EAN50 cannot be breathed at its
+// switch depth 30 m: deeper than its MOD 22 m at 1.6 bar". Empty when it
+// can be, and for a bottom gas or a diluent. A plan refuses such a gas.
+std::string switch_depth_refusal(const Gas& g, double stop_step, const Environment& env, const DepthUnit& unit = {});
+
 // Deepest equivalent narcotic depth before a warning, m.
 inline constexpr double kEndMax = 30.0;
 // CNS clock before a warning, %.

@@ -7,6 +7,7 @@
 #include "base/stop.hpp"
 #include "dive/rules.hpp"
 #include "oxtox/exposure.hpp"
+#include "plan/figures.hpp"
 #include "tissue/compartment_update.hpp"
 #include "tissue/gas_switch.hpp"
 
@@ -17,13 +18,13 @@ namespace {
 // One third of the fill is the reserve (rule of thirds).
 constexpr double kReserveShare = 1.0 / 3.0;
 
-// A figure for a warning line. An account that ran past any real number
-// (oxygen for days) is named so, never printed as inf or nan.
-std::string fixed(double v, int decimals) {
-  if (!std::isfinite(v)) return "beyond any limit";
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+// Is `now` a breach of the same limit as `before`, where it happens, and
+// farther beyond it?
+bool farther(const Warning& now, const Warning& before) {
+  if (!now.depth || !now.value || !now.limit || !before.depth || !before.value || !before.limit) return false;
+  if (*now.limit != *before.limit) return false;
+  const double side = *before.value >= *before.limit ? 1.0 : -1.0;
+  return side * (*now.value - *now.limit) > side * (*before.value - *before.limit);
 }
 
 // The air breathed at the surface between dives: the program's start-up air.
@@ -91,8 +92,9 @@ Status Walker::levels(const std::vector<Level>& levels) {
                       n + 1, l.depth, l.runtime, log_.runtime());
         return Status::error(StatusCode::InvalidInput, buf);
       }
-      std::snprintf(buf, sizeof buf, "level %zu (%g m): the stops on the way up end at run time %.0f, %.0f min after its run time %g",
-                    n + 1, l.depth, log_.runtime(), log_.runtime() - l.runtime, l.runtime);
+      const std::string late = beyond(log_.runtime() - l.runtime, 0, 0).value;
+      std::snprintf(buf, sizeof buf, "level %zu (%g m): the stops on the way up end at run time %.0f, %s min after its run time %g",
+                    n + 1, l.depth, log_.runtime(), late.c_str(), l.runtime);
       warn({WarningCode::LevelLate, buf, l.depth, std::nullopt, log_.runtime(), l.runtime});
     }
     if (stay > 0) {
@@ -130,10 +132,12 @@ DivePlan Walker::finish() {
   t.runtime = log_.runtime();
   t.cns = w_.CNS;
   t.otu = w_.OTU;
-  if (t.cns > kCnsWarn)
+  if (t.cns > kCnsWarn) {
+    const Beyond b = beyond(t.cns, kCnsWarn, 0);
     warn({WarningCode::CnsHigh,
-          "CNS " + (std::isfinite(t.cns) ? fixed(t.cns, 0) + " %" : fixed(t.cns, 0)) + " at the end of the dive (above 80 %)",
-          std::nullopt, std::nullopt, t.cns, kCnsWarn});
+          "CNS " + b.value + (std::isfinite(t.cns) ? " %" : "") + " at the end of the dive (above " + b.limit + " %)", std::nullopt,
+          std::nullopt, t.cns, kCnsWarn});
+  }
   cylinders();
   unused_gases();
   return std::move(dive_);
@@ -181,8 +185,9 @@ void Walker::breathe_best_gas() {
 
 void Walker::above_first_stop(double model_first_stop, double first_stop) {
   char buf[200];
-  std::snprintf(buf, sizeof buf, "the diver at %.0f m is already above the model's first stop (%.0f m): the stops start at %.0f m",
-                w_.DEPTH, model_first_stop, first_stop);
+  const Beyond above = beyond(w_.DEPTH, model_first_stop, 0);
+  std::snprintf(buf, sizeof buf, "the diver at %s m is already above the model's first stop (%s m): the stops start at %.0f m",
+                above.value.c_str(), above.limit.c_str(), first_stop);
   warn({WarningCode::AboveFirstStop, buf, w_.DEPTH, std::nullopt, model_first_stop, std::nullopt});
 }
 
@@ -228,42 +233,61 @@ void Walker::check_gas(const dive::Segment& seg, const Span& span, double limit)
   const std::string name = loop ? "the loop (diluent " + m.name() + ")" : m.name();
   const bool bottom = limit == kPo2MaxBottom;
   const WarningCode high = bottom ? WarningCode::Po2HighBottom : WarningCode::Po2High;
+  const std::string deepest = " at " + fixed(span.deepest, 0) + " m";
   if (loop) {
     const double po2 = breathing_->po2(w_, span.deepest);
-    if (po2 > limit + 1e-9)
-      warn({high, "pO2 " + fixed(po2, 2) + " bar on " + name + " at " + fixed(span.deepest, 0) + " m (above " + fixed(limit, 1) + ")",
-            span.deepest, m, po2, limit});
+    if (po2 > limit + 1e-9) {
+      const Beyond b = beyond(po2, limit, 2);
+      warn({high, "pO2 " + b.value + " bar on " + name + deepest + " (above " + b.limit + ")", span.deepest, m, po2, limit});
+    }
   } else if (const double mod_limit = dive::mod(m, limit); span.deepest > mod_limit + dive::kDepthTolerance) {
-    // Deeper than the MOD of the tables' convention for the limit.
+    // Deeper than the MOD of the tables' convention for the limit: the depth
+    // is the figure beside that MOD (the pO2 is the water's, which in fresh
+    // water or at altitude is below the limit at the MOD).
     const double po2 = w_.pamb(span.deepest) * m.fo2;
+    const Beyond d = beyond(span.deepest, mod_limit, 0);
     warn({high,
-          "pO2 " + fixed(po2, 2) + " bar on " + name + " at " + fixed(span.deepest, 0) + " m (above " + fixed(limit, 1) +
-              (bottom ? " on the bottom" : "") + ", MOD " + fixed(mod_limit, 0) + " m)",
+          "pO2 " + fixed(po2, 2) + " bar on " + name + " at " + d.value + " m (deeper than its MOD " + d.limit + " m at " +
+              fixed(limit, 1) + (bottom ? " on the bottom" : "") + ")",
           span.deepest, m, po2, limit});
   }
   const double po2_min = loop ? breathing_->po2(w_, span.shallowest) : w_.pamb(span.shallowest) * m.fo2;
-  if (po2_min < kPo2MinHypoxic)
+  if (po2_min < kPo2MinHypoxic) {
+    const Beyond b = beyond(po2_min, kPo2MinHypoxic, 2);
     warn({WarningCode::Hypoxic,
-          "hypoxic: pO2 " + fixed(po2_min, 2) + " bar on " + name + " at " + fixed(span.shallowest, 0) + " m (below 0.16)",
+          "hypoxic: pO2 " + b.value + " bar on " + name + " at " + fixed(span.shallowest, 0) + " m (below " + b.limit + ")",
           span.shallowest, m, po2_min, kPo2MinHypoxic});
+  }
   const dive::Mix deep = loop ? breathing_->breathed_at(w_, span.deepest) : m;
   const double end = end_at(deep, span.deepest);
-  if (end > kEndMax)
-    warn({WarningCode::EndDeep, "END " + fixed(end, 0) + " m on " + name + " (above 30 m)", span.deepest, m, end, kEndMax});
+  if (end > kEndMax) {
+    const Beyond b = beyond(end, kEndMax, 0);
+    warn({WarningCode::EndDeep, "END " + b.value + " m on " + name + deepest + " (above " + b.limit + " m)", span.deepest, m, end,
+          kEndMax});
+  }
   const double density = dive::gas_density(deep, w_.pamb(span.deepest));
-  if (density > dive::kDensityWarn)
+  if (density > dive::kDensityWarn) {
+    // Shown beside the hard limit when it passes that one too.
+    const bool hard = density > dive::kDensityMax;
+    const Beyond b = beyond(density, hard ? dive::kDensityMax : dive::kDensityWarn, 1);
     warn({WarningCode::DensityHigh,
-          "gas density " + fixed(density, 1) + " g/L on " + name + " at " + fixed(span.deepest, 0) +
-              " m (above 5.2; 6.2 is the hard limit)",
+          "gas density " + b.value + " g/L on " + name + deepest + " (above " + (hard ? fixed(dive::kDensityWarn, 1) : b.limit) +
+              "; " + (hard ? b.limit : fixed(dive::kDensityMax, 1)) + " is the hard limit)",
           span.deepest, m, density, dive::kDensityWarn});
+  }
 }
 
-// One line per kind of warning and gas (the first place it happens).
+// One line per kind of warning and gas. A breach of the same kind, gas and
+// limit found later replaces the line when it lies farther beyond the limit:
+// the line names the worst figure and where it is, in the place of the first.
 void Walker::warn(Warning w) {
   const std::string gas = w.gas && w.code != WarningCode::CylinderReserve ? w.gas->name() : std::string{};
-  for (const Warned& x : warned_)
-    if (x.code == w.code && x.gas == gas) return;
-  warned_.push_back({w.code, gas});
+  for (const Warned& x : warned_) {
+    if (x.code != w.code || x.gas != gas) continue;
+    if (x.index < dive_.warnings.size() && farther(w, dive_.warnings[x.index])) dive_.warnings[x.index] = std::move(w);
+    return;
+  }
+  warned_.push_back({w.code, gas, dive_.warnings.size()});
   dive_.warnings.push_back(std::move(w));
 }
 
@@ -436,13 +460,15 @@ void Walker::cylinders() {
       if (cs.pressure_left < 0)
         warn({WarningCode::GasShort,
               "cylinder " + fixed(c.litres, 0) + " L of " + c.mix.name() + ": the bailout needs " + fixed(cs.used_litres, 0) +
-                  " L, " + fixed(-cs.pressure_left * c.litres, 0) + " L more than it holds",
+                  " L, " + beyond(-cs.pressure_left * c.litres, 0, 0).value + " L more than it holds",
               std::nullopt, c.mix, cs.pressure_left, 0.0});
-    } else if (cs.below_reserve)
+    } else if (cs.below_reserve) {
+      const Beyond b = beyond(cs.pressure_left, cs.reserve, 0);
       warn({WarningCode::CylinderReserve,
-            "cylinder " + fixed(c.litres, 0) + " L of " + c.mix.name() + ": " + fixed(cs.pressure_left, 0) +
-                " bar left, below the reserve of " + fixed(cs.reserve, 0) + " bar",
+            "cylinder " + fixed(c.litres, 0) + " L of " + c.mix.name() + ": " + b.value + " bar left, below the reserve of " +
+                b.limit + " bar",
             std::nullopt, c.mix, cs.pressure_left, cs.reserve});
+    }
     t.cylinders.push_back(cs);
   }
 }

@@ -116,6 +116,7 @@ class Walker {
   struct Warned {
     WarningCode code;
     std::string gas;
+    std::size_t index;  // of its line in the dive's warnings
   };
   std::vector<Warned> warned_;
 };

@@ -68,7 +68,14 @@ TEST(PlanCliCcr, MistakesAreRefused) {
       {{"--level", "30:20", "--diluent", "air", "--deco", "50"}, "--deco: not with --diluent"},
       {{"--level", "30:20", "--diluent", "air", "--gas", "32"}, "--gas: not with --diluent"},
       {{"--level", "30:20", "--diluent", "air", "--setpoint", "1.8"}, "setpoint 1.8 is out of range"},
-      {{"--level", "30:20", "--diluent", "air", "--setpoint", "0.7/1.3"}, "is not LO/HI@DEPTH"},
+      // Two setpoints without the depth of the change: the form that works, with
+      // the loop's own 10 m (33 ft: 10 / 0.3048 = 32.8).
+      {{"--level", "30:20", "--diluent", "air", "--setpoint", "0.7/1.3"},
+       "kelp plan: --setpoint: '0.7/1.3' needs the depth of the change: 0.7/1.3@10 (0.7 bar down to 10 m, 1.3 below)\n"},
+      {{"--units", "imperial", "--level", "100:20", "--diluent", "air", "--setpoint", "0.7/1.3"},
+       "kelp plan: --setpoint: '0.7/1.3' needs the depth of the change: 0.7/1.3@33 (0.7 bar down to 33 ft, 1.3 below)\n"},
+      {{"--level", "30:20", "--diluent", "air", "--setpoint", "0.7@10/1.3"}, "is not LO/HI@DEPTH"},
+      {{"--level", "30:20", "--diluent", "air", "--setpoint", "0.7/1.9"}, "high setpoint 1.9 is out of range"},
       {{"--level", "30:20", "--diluent", "air", "--bailout", "5/80@10"}, "cannot be breathed at its switch depth"},
   };
   for (const auto& c : cases) {

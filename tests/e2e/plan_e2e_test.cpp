@@ -100,46 +100,71 @@ TEST(PlanCommand, TableCsvAndJsonHoldTheSameSegments) {
   }
 }
 
-// The table a diver copies: no ascent line between two stops, every stop
-// whole minutes (at least one) ending on a whole minute, and the minutes of a
-// stop after a stop are the run time between them; the CSV keeps the moves.
-TEST(PlanCommand, TableStopsAreWholeMinutesWithTheMovesFolded) {
-  const auto table = run_binary(with_plan({"--level", "45:25", "--deco", "50", "--deco", "O2", "--gf", "30/85"}), "");
-  const auto csv = run_binary(with_plan({"--level", "45:25", "--deco", "50", "--deco", "O2", "--gf", "30/85", "--format", "csv"}), "");
-  ASSERT_EQ(table.status, 0) << table.err;
-  ASSERT_EQ(csv.status, 0) << csv.err;
-  int stops = 0;
-  std::string before;  // kind of the line before, switches left aside
-  std::vector<std::string> kinds;
-  double last_stop_end = -1;
-  for (const std::string& l : lines_of(table.out)) {
-    std::istringstream in(l);
-    std::string kind;
-    double depth = 0, minutes = 0, run = 0;
-    if (!(in >> kind >> depth >> minutes >> run)) continue;
-    if (kind == "switch") continue;
-    kinds.push_back(kind);
-    if (kind == "stop") {
-      ++stops;
-      EXPECT_GE(minutes, 1.0) << l;
-      EXPECT_EQ(minutes, std::round(minutes)) << l;
-      EXPECT_EQ(run, std::round(run)) << l;
-      if (before == "stop") {
-        EXPECT_NEAR(minutes, run - last_stop_end, 1e-9) << l;
+// The table a diver copies: a climb of at most a minute between stops is in
+// the next stop's minutes (such a stop is whole minutes, at least one, ending
+// on a whole minute), a longer one is an ascent line (45 m on 21/35 with
+// EAN50: no stop is needed between 21 m and 9 m, 12 m at 9 m/min = 1.33
+// min); every line's minutes are its run time less that of the line before,
+// so that they add up to the run time. The CSV keeps every move.
+TEST(PlanCommand, TableLinesAddUpToTheRunTimeWithShortClimbsFolded) {
+  const std::vector<std::vector<std::string>> plans{
+      {"--level", "45:25", "--deco", "50", "--deco", "O2", "--gf", "30/85"},
+      {"--level", "45:30", "--gas", "21/35", "--deco", "50"},
+  };
+  bool long_climb = false;
+  for (const auto& args : plans) {
+    SCOPED_TRACE(args[1] + " " + args[3]);
+    const auto table = run_binary(with_plan(args), "");
+    auto csv_args = args;
+    csv_args.insert(csv_args.end(), {"--format", "csv"});
+    const auto csv = run_binary(with_plan(csv_args), "");
+    ASSERT_EQ(table.status, 0) << table.err;
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    int stops = 0, lines = 0;
+    std::string before;  // kind of the line before, switches left aside
+    double run_before = 0, sum = 0, total = -1;
+    std::vector<std::pair<std::string, double>> kinds;  // kind and minutes
+    for (const std::string& l : lines_of(table.out)) {
+      if (l.rfind(" run time", 0) == 0) total = std::atof(l.substr(9).c_str());
+      std::istringstream in(l);
+      std::string kind;
+      double depth = 0, minutes = 0, run = 0;
+      if (!(in >> kind >> depth >> minutes >> run)) continue;
+      if (kind == "switch") {
+        EXPECT_EQ(minutes, 0) << l;
+        continue;
       }
-      last_stop_end = run;
+      ++lines;
+      kinds.emplace_back(kind, minutes);
+      // Each figure is rounded to 0.1 min as printed.
+      EXPECT_NEAR(minutes, run - run_before, 0.1 + 1e-9) << l;
+      sum += minutes;
+      if (kind == "stop") {
+        ++stops;
+        if (before == "stop") {
+          EXPECT_GE(minutes, 1.0) << l;
+          EXPECT_EQ(minutes, std::round(minutes)) << l;
+          EXPECT_EQ(run, std::round(run)) << l;
+        }
+      }
+      if (kind == "ascent" && before == "stop") long_climb = true;
+      before = kind;
+      run_before = run;
     }
-    before = kind;
+    EXPECT_GT(stops, 2);
+    EXPECT_NEAR(sum, total, 0.05 * lines + 1e-9) << table.out;
+    for (std::size_t i = 1; i + 1 < kinds.size(); ++i) {
+      if (kinds[i - 1].first == "stop" && kinds[i].first == "ascent" && kinds[i + 1].first == "stop") {
+        EXPECT_GT(kinds[i].second, 1.0) << table.out;
+      }
+    }
+    std::size_t moves_between = 0;
+    const std::vector<std::string> rows = lines_of(csv.out);
+    for (std::size_t i = 2; i < rows.size(); ++i)
+      if (rows[i].find(",ascent,") != std::string::npos && rows[i - 1].find(",stop,") != std::string::npos) ++moves_between;
+    EXPECT_GT(moves_between, 0u) << csv.out;
   }
-  EXPECT_GT(stops, 2);
-  for (std::size_t i = 1; i + 1 < kinds.size(); ++i)
-    EXPECT_FALSE(kinds[i - 1] == "stop" && kinds[i] == "ascent" && kinds[i + 1] == "stop") << table.out;
-  const std::string& c = csv.out;
-  std::size_t moves_between = 0;
-  const std::vector<std::string> rows = lines_of(c);
-  for (std::size_t i = 2; i < rows.size(); ++i)
-    if (rows[i].find(",ascent,") != std::string::npos && rows[i - 1].find(",stop,") != std::string::npos) ++moves_between;
-  EXPECT_GT(moves_between, 0u) << c;
+  EXPECT_TRUE(long_climb);
 }
 
 TEST(PlanCommand, BadValuesExitTwoWithOneLineNamingTheOption) {
@@ -197,14 +222,15 @@ TEST(PlanCommand, InputReadsTheSettingsBackToTheSamePlan) {
       kBenchmark,
       {"--level", "40:20", "--level", "25:35", "--gas", "21/35", "--deco", "50", "--deco", "O2", "--gf", "30/80", "--surface", "120",
        "--level", "30:30", "--cylinder", "21/35=24@232", "--cylinder", "50=7@200", "--sac", "20", "--deco-sac", "15"},
-      {"--level", "60:20", "--gas", "10/70", "--travel", "air@30", "--deco", "50@22.5", "--stop-step", "2", "--last-stop", "4",
+      {"--level", "60:20", "--gas", "10/70", "--travel", "air@30", "--deco", "50@21.5", "--stop-step", "2", "--last-stop", "4",
        "--water", "en13319", "--air-pressure", "0.95", "--tissues", "start-up"},
       {"--level", "50:25", "--gas", "18/45", "--deco", "50", "--model", "vpmb", "--conservatism", "2", "--vpm-radii", "0.6/0.5",
        "--descent", "0", "--ascent", "10", "--ascent-shallow", "3", "--water", "1012.5", "--sac", "17.3"},
       // Levels with gases of their own.
       {"--level", "45:20:21/35", "--level", "21:40:EAN50", "--level", "12:55:32", "--gas", "18/45", "--deco", "O2"},
-      // Typed in feet, cubic feet and psi; the file keeps metres and says "imperial".
-      {"--units", "imperial", "--level", "110:25", "--level", "60:40:EAN36", "--gas", "25/25", "--deco", "50", "--deco", "O2@20",
+      // Typed in feet, cubic feet and psi; the file keeps metres and says "imperial". (Oxygen
+      // at 20 ft, 6.096 m, would be deeper than its MOD of 6 m at 1.6 bar: EAN80 there.)
+      {"--units", "imperial", "--level", "110:25", "--level", "60:40:EAN36", "--gas", "25/25", "--deco", "50", "--deco", "80@20",
        "--last-stop", "20", "--sac", "0.7", "--deco-sac", "0.55", "--cylinder", "25/25=100@3442", "--cylinder", "50=40@3000"},
   };
   for (const auto& args : plans) {
@@ -221,6 +247,26 @@ TEST(PlanCommand, InputReadsTheSettingsBackToTheSamePlan) {
       EXPECT_EQ(again.out, first.out) << args[1] << " " << format;
     }
   }
+}
+
+// A file whose deco gas was moved below its MOD (EAN50: (1.6 / 0.5 - 1) x 10
+// = 22 m) is refused as the option would be, naming the file and the option.
+TEST(PlanCommand, InputRefusesAGasBeyondItsModAtItsSwitchDepth) {
+  TempHome dir;
+  const auto saved = dir.path() / "a.json";
+  const auto first = run_binary(with_plan({"--level", "45:30", "--gas", "21/35", "--deco", "50@21", "--format", "json"}), "");
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::string text = first.out;
+  const std::string given = "\"switch_depth_m\": 21,";
+  const std::size_t at = text.find(given);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, given.size(), "\"switch_depth_m\": 30,");
+  std::ofstream(saved) << text;
+  const auto r = run_binary({"plan", "--input", saved.string()}, "");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "kelp plan: --input: " + saved.string() +
+                       ": --deco: EAN50 cannot be breathed at its switch depth 30 m: deeper than its MOD 22 m at 1.6 bar\n");
 }
 
 // What a plan is made with is on it: sea water and the standard atmosphere
@@ -249,6 +295,13 @@ TEST(PlanCommand, RefusesValuesNoDiveNeeds) {
       {{"--vpm-radii", "0.6/0.5", "--model", "buehlmann"}, "kelp plan: --vpm-radii: only with --model vpmb"},
       {{"--deco", "10/70@3"}, "kelp plan: --deco: 10/70 cannot be breathed at its switch depth 3 m (pO2 0.13 bar, below 0.16 bar)"},
       {{"--travel", "5/60@5"}, "kelp plan: --travel: 5/60 cannot be breathed at its switch depth 5 m (pO2 0.08 bar, below 0.16 bar)"},
+      // Beyond the MOD of its role at its own switch depth (MOD = (pO2 / fO2 - 1) x 10 m):
+      // EAN50 at 1.6 bar 22 m, at 1.4 bar (a travel gas) 18 m.
+      {{"--deco", "50@30"}, "kelp plan: --deco: EAN50 cannot be breathed at its switch depth 30 m: deeper than its MOD 22 m at 1.6 bar"},
+      {{"--deco", "50@22.4"},
+       "kelp plan: --deco: EAN50 cannot be breathed at its switch depth 22.4 m: deeper than its MOD 22 m at 1.6 bar"},
+      {{"--travel", "50@21"},
+       "kelp plan: --travel: EAN50 cannot be breathed at its switch depth 21 m: deeper than its MOD 18 m at 1.4 bar"},
       {{"--stop-step", "0.00001"}, "kelp plan: --stop-step: stop step 1e-05 is out of range (1 to 10)"},
       {{"--stop-step", "1.5"}, "kelp plan: --stop-step: stop step 1.5 is not a whole number of metres"},
       {{"--stop-step", "0x1p3"}, "kelp plan: --stop-step: '0x1p3' is not a number"},

@@ -1,6 +1,6 @@
 // The contingency table, its JSON and CSV, and the slate: the table's cells
-// are the stops of each plan as its own JSON segments give them (a move
-// between stops counted in the next stop, whole minutes); the gas lines are
+// are the stops of each plan as its own JSON segments give them (a climb of
+// at most a minute counted in the next stop, whole minutes); the gas lines are
 // the most any plan needs; the JSON is the plan's own document with the list
 // beside its dives; the CSV holds every plan's rows; the slate names every
 // plan with its run time.
@@ -72,22 +72,24 @@ std::vector<std::pair<std::string, json>> plans_of(const json& doc) {
 }
 
 // The stop minutes a diver writes down, worked out from a dive's JSON
-// segments: a stop reached straight from another stop (only moves and gas
-// switches between) lasts from the end of that stop; any other stop its own
-// duration; a part of a minute is a whole minute, never less than one.
-// Stops at one depth add up.
+// segments: a stop reached by a climb (moves and gas switches) of at most a
+// minute from the end of the line before it lasts from there; a stop after a
+// longer climb its own duration; a part of a minute is a whole minute, never
+// less than one. Stops at one depth add up.
 std::map<int, long> stop_minutes(const json& dive) {
   std::map<int, long> out;  // depth in 0.1 m -> minutes
-  double since = -1;  // run time at the end of the stop before, -1: none
+  double line_end = -1;  // run time at the end of the line before the climb, -1: none yet
   for (const json& s : dive["segments"]) {
     const std::string kind = s["kind"];
-    const double rt = s["runtime_min"];
+    const double rt = s["runtime_min"], duration = s["duration_min"];
+    if (line_end < 0) line_end = rt - duration;
     if (kind == "stop") {
-      const double minutes = since >= 0 ? rt - since : s["duration_min"].get<double>();
+      const double arrival = rt - duration;
+      const double minutes = arrival - line_end <= 1 + 1e-6 ? rt - line_end : duration;
       out[static_cast<int>(std::lround(s["depth_m"].get<double>() * 10))] += std::max(1L, std::lround(std::ceil(minutes - 1e-3)));
-      since = rt;
+      line_end = rt;
     } else if (kind != "ascent" && kind != "switch") {
-      since = -1;
+      line_end = rt;
     }
   }
   return out;
@@ -178,6 +180,50 @@ TEST(ContingencyTable, GasLinesAreTheMostAnyPlanNeeds) {
     for (const std::string& l : table) warned |= l.rfind(" warning: the gas does not cover " + name + ":", 0) == 0;
     EXPECT_EQ(warned, short_of) << name;
   }
+}
+
+// A mix short by less than half a litre: the most a plan needs and the
+// usable gas are printed so that they differ, in the row and the warning.
+TEST(ContingencyTable, AShortfallOfLessThanALitreReadsAsShort) {
+  plan::PlanInput in = trimix();
+  const Planned first = planned(in);
+  // The most EAN50 any of the plans needs.
+  double most = 0;
+  auto need = [&most](const plan::PlanResult& r) {
+    if (!r.ok()) return;
+    for (const plan::GasUse& g : r.dives[0].totals.gas)
+      if (dive::same_mix(g.mix, mix("EAN50"))) most = std::max(most, g.litres);
+  };
+  need(first.plan);
+  for (const plan::Variant& v : first.variants) need(v.result);
+  ASSERT_GT(most, 0);
+  // Two thirds of a 200 bar fill usable: 0.2 L less than the most.
+  for (plan::Cylinder& c : in.settings.cylinders)
+    if (dive::same_mix(c.mix, mix("EAN50"))) c.litres = (most - 0.2) / (200 * 2 / 3.0);
+  const Planned p = planned(in);
+  auto figures = [](const std::string& text, const std::string& first_word, const std::string& second_word) {
+    const std::size_t a = text.find(first_word), b = text.find(second_word, a);
+    EXPECT_NE(a, std::string::npos) << text;
+    EXPECT_NE(b, std::string::npos) << text;
+    if (a == std::string::npos || b == std::string::npos) return std::pair{0.0, 0.0};
+    return std::pair{std::stod(text.substr(a + first_word.size())), std::stod(text.substr(b + second_word.size()))};
+  };
+  bool row = false, warning = false;
+  for (const std::string& l : contingency_table_lines(p.plan, p.variants, {})) {
+    if (l.rfind(" most EAN50", 0) == 0) {
+      row = true;
+      EXPECT_NE(l.find("short"), std::string::npos) << l;
+      const auto [needed, usable] = figures(l, " most EAN50", "usable");
+      EXPECT_GT(needed, usable) << l;
+    }
+    if (l.rfind(" warning: the gas does not cover ", 0) == 0 && l.find("EAN50 needs ") != std::string::npos) {
+      warning = true;
+      const auto [needed, usable] = figures(l, "EAN50 needs ", " L, ");
+      EXPECT_GT(needed, usable) << l;
+    }
+  }
+  EXPECT_TRUE(row);
+  EXPECT_TRUE(warning);
 }
 
 TEST(ContingencyTable, AVariantThatCannotBePlannedIsNamed) {

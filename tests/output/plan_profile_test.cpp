@@ -54,12 +54,14 @@ TEST(PlanProfile, StopsSwitchesPathAndCeilingFromThePlan) {
   EXPECT_EQ(p.stops[0].from, 26);
   EXPECT_EQ(p.stops[0].to, 27);
   EXPECT_EQ(p.stops[0].depth, 21);
-  EXPECT_EQ(p.stops[0].minutes, 1);
+  // The label's minutes are the table's: the climb of a minute from the
+  // level (25 to 26) counts to the stop at 21 m (25 to 27).
+  EXPECT_EQ(p.stops[0].minutes, 2);
   EXPECT_EQ(p.stops[1].from, 28);
   EXPECT_EQ(p.stops[1].to, 32);
   EXPECT_EQ(p.stops[1].depth, 6);
-  // The label's minutes are the table's: the minute of the move up from the
-  // stop at 21 m counts to the stop at 6 m (27 to 32).
+  // So does the minute of the move up from the stop at 21 m to the stop at
+  // 6 m (27 to 32).
   EXPECT_EQ(p.stops[1].minutes, 5);
   ASSERT_EQ(p.switches.size(), 2u);
   EXPECT_EQ(p.switches[0].gas, "EAN50");
@@ -120,7 +122,7 @@ TEST(PlanProfile, DrawsStopBarsWithLabelsAndSwitchMarksWithGasNames) {
   struct {
     const char* label;
     double from, to, depth;
-  } stops[] = {{"graphics_text 21/1", 26, 27, 21}, {"graphics_text 6/5", 28, 32, 6}};
+  } stops[] = {{"graphics_text 21/2", 26, 27, 21}, {"graphics_text 6/5", 28, 32, 6}};
   for (const auto& s : stops) {
     const std::size_t at = find_call(g, s.label);
     ASSERT_LT(at, g.calls.size()) << s.label;

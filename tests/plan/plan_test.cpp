@@ -267,7 +267,7 @@ TEST(PlanWarnings, EachRuleHasItsLine) {
   std::vector<Case> cases;
   cases.push_back({"air at 60 m: deeper than its MOD at 1.4 (56.7 m)", single(60, 15, "air"), WarningCode::Po2HighBottom, true});
   cases.push_back({"air at 50 m: within its MOD", single(50, 15, "air"), WarningCode::Po2HighBottom, false});
-  cases.push_back({"EAN50 switched at 27 m: MOD at 1.6 is 22 m", single(45, 20, "air", {{mix("50"), GasRole::Deco, 27.0}}),
+  cases.push_back({"21/35 from 70 m: the ascent starts deeper than its MOD at 1.6 (66 m)", single(70, 15, "21/35"),
                    WarningCode::Po2High, true});
   cases.push_back({"10/70 from the surface: pO2 0.10", single(90, 15, "10/70"), WarningCode::Hypoxic, true});
   cases.push_back({"10/70 with a travel gas", single(90, 15, "10/70", {{mix("21/35"), GasRole::Travel, 30.0}}), WarningCode::Hypoxic,
@@ -286,6 +286,64 @@ TEST(PlanWarnings, EachRuleHasItsLine) {
     ASSERT_TRUE(r.ok()) << c.what << ": " << r.status.text;
     EXPECT_EQ(has_warning(r.dives[0], c.code), c.expected) << c.what;
     for (const Warning& w : r.dives[0].warnings) EXPECT_EQ(w.text.find('\n'), std::string::npos);
+  }
+}
+
+const Warning* find_warning(const DivePlan& d, WarningCode c) {
+  for (const Warning& w : d.warnings)
+    if (w.code == c) return &w;
+  return nullptr;
+}
+
+// 21/35 at 54 m and then at 70 m: one line per kind and gas, with the worst
+// figure and its depth, not the first breach at 54 m. By hand, salt water
+// 1030 kg/m3 at 1.01325 bar, 0.101008 bar/m: at 70 m 8.08384 bar.
+//   density: (0.21 x 1.429 + 0.44 x 1.251 + 0.35 x 0.1786) g/L = 0.91304 g/L
+//     at 1.01325 bar, x 8.08384 / 1.01325 = 7.284 g/L (at 54 m: 5.83);
+//   END: 8.08384 x 0.65 = 5.25450 bar, (5.25450 - 1.01325) / 0.101008 = 41.99 m
+//     (at 54 m: 31.59 m).
+TEST(PlanWarnings, NameTheWorstBreachAndWhereItIs) {
+  PlanInput in = single(54, 20, "21/35");
+  in.dives[0].levels.push_back({70, 40});
+  const DivePlan d = only_dive(plan_from_levels(salt_water(), in));
+  const Warning* density = find_warning(d, WarningCode::DensityHigh);
+  const Warning* end = find_warning(d, WarningCode::EndDeep);
+  ASSERT_NE(density, nullptr);
+  ASSERT_NE(end, nullptr);
+  EXPECT_NEAR(*density->value, 7.284, 0.001);
+  EXPECT_NEAR(*density->depth, 70, 1e-9);
+  EXPECT_NE(density->text.find("7.3 g/L on 21/35 at 70 m"), std::string::npos) << density->text;
+  EXPECT_NEAR(*end->value, 41.99, 0.01);
+  EXPECT_NEAR(*end->depth, 70, 1e-9);
+  EXPECT_EQ(end->text, "END 42 m on 21/35 at 70 m (above 30 m)");
+  int density_lines = 0;
+  for (const Warning& w : d.warnings) density_lines += w.code == WarningCode::DensityHigh;
+  EXPECT_EQ(density_lines, 1);
+}
+
+// A figure never prints as if it were within the limit it passes. By hand,
+// salt water at 1.01325 bar:
+//   EAN32 at 30 m, 4.04350 bar: (0.32 x 1.429 + 0.68 x 1.251) g/L = 1.30796 g/L
+//     x 4.04350 / 1.01325 = 5.2196 g/L, above 5.2 ("5.2" would read as on it);
+//   15.7/40 at the surface: 0.157 x 1.01325 = 0.15908 bar, below 0.16;
+//   air at 57 m, beyond its MOD at 1.4 of (1.4 / 0.21 - 1) x 10 = 56.67 m.
+TEST(PlanWarnings, FiguresShowThemselvesBeyondTheirLimits) {
+  const struct {
+    const char* what;
+    PlanInput in;
+    WarningCode code;
+    const char* text;
+  } cases[] = {
+      {"EAN32 at 30 m", single(30, 40, "32"), WarningCode::DensityHigh,
+       "gas density 5.22 g/L on EAN32 at 30 m (above 5.2; 6.2 is the hard limit)"},
+      {"15.7/40 from the surface", single(40, 20, "15.7/40"), WarningCode::Hypoxic, "hypoxic: pO2 0.159 bar on "},
+      {"air at 57 m", single(57, 15, "air"), WarningCode::Po2HighBottom, " at 57.0 m (deeper than its MOD 56.7 m at 1.4 on the bottom)"},
+  };
+  for (const auto& c : cases) {
+    const DivePlan d = only_dive(plan_from_levels(salt_water(), c.in));
+    const Warning* w = find_warning(d, c.code);
+    ASSERT_NE(w, nullptr) << c.what;
+    EXPECT_NE(w->text.find(c.text), std::string::npos) << c.what << ": " << w->text;
   }
 }
 
@@ -373,6 +431,50 @@ TEST(PlanErrors, InputThatCannotBePlanned) {
     EXPECT_FALSE(r.ok()) << c.what;
     EXPECT_TRUE(r.dives.empty()) << c.what;
   }
+}
+
+// A travel, deco or bailout gas that cannot be breathed at its own switch
+// depth is refused, for every front end; on the MOD the gas is planned.
+// By hand (MOD = (pO2 / fO2 - 1) x 10 m): EAN50 at 1.6 bar 22 m, at 1.4 bar
+// (a travel gas) 18 m; 10/70 at 3 m of salt water 0.1 x (1.01325 + 3 x
+// 0.101008) = 0.132 bar, below 0.16.
+TEST(PlanErrors, AGasThatCannotBeBreathedAtItsSwitchDepth) {
+  const Gas ean50_30{mix("50"), GasRole::Deco, 30.0};
+  const struct {
+    const char* what;
+    PlanInput in;
+    const char* refusal;  // nullptr: planned
+  } cases[] = {
+      {"deco EAN50 at 30 m", single(45, 30, "21/35", {ean50_30}),
+       "deco gas EAN50 cannot be breathed at its switch depth 30 m: deeper than its MOD 22 m at 1.6 bar"},
+      {"deco EAN50 at 22 m, its MOD", single(45, 30, "21/35", {{mix("50"), GasRole::Deco, 22.0}}), nullptr},
+      {"travel EAN50 at 21 m", single(45, 30, "21/35", {{mix("50"), GasRole::Travel, 21.0}}),
+       "travel gas EAN50 cannot be breathed at its switch depth 21 m: deeper than its MOD 18 m at 1.4 bar"},
+      {"travel EAN50 by the MOD rule", single(45, 30, "21/35", {{mix("50"), GasRole::Travel, {}}}), nullptr},
+      {"deco 10/70 at 3 m", single(90, 20, "10/70", {{mix("10/70"), GasRole::Deco, 3.0}}),
+       "deco gas 10/70 cannot be breathed at its switch depth 3 m (pO2 0.13 bar, below 0.16 bar)"},
+      {"bailout EAN50 at 30 m", test::rebreather({{45, 30}}, "21/35", test::constant_setpoint(1.3), {ean50_30}),
+       "bailout gas EAN50 cannot be breathed at its switch depth 30 m: deeper than its MOD 22 m at 1.6 bar"},
+      {"bailout EAN50 by the MOD rule", test::rebreather({{45, 30}}, "21/35", test::constant_setpoint(1.3), {{mix("50"), GasRole::Bailout, {}}}),
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    const PlanResult r = plan_from_levels(salt_water(), c.in);
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(r.ok()) << c.what << ": " << r.status.text;
+      continue;
+    }
+    EXPECT_FALSE(r.ok()) << c.what;
+    EXPECT_EQ(r.status.text, c.refusal) << c.what;
+  }
+  // Continuing a dive walked at the prompt: the same refusal.
+  ProfileState st = start_state();
+  st.DEPTH = st.MAXDEPTH = 45;
+  PlanInput live;
+  live.gases = {{mix_of(st), GasRole::Bottom, {}}, ean50_30};
+  live.settings = plan_settings_from_state(st);
+  EXPECT_EQ(plan_from_state(st, live).status.text,
+            "deco gas EAN50 cannot be breathed at its switch depth 30 m: deeper than its MOD 22 m at 1.6 bar");
 }
 
 // A live dive at 1E10 m (D takes any depth) or with tensions made infinite by

@@ -48,7 +48,7 @@ const char* const kPlanDialogueUsage[] = {
     "   MOD at pO2 1.6 bar (1.4 bar for a travel gas), MOD = (pO2 / fO2 - 1) x 10 m.",
     "   Stops are on the 3 m grid and end on whole minutes of run time.",
     " Prints the model, factors, rates, last stop and gases it plans with, then the runtime",
-    "   table (a move between stops counted in the next stop's minutes) with totals and",
+    "   table (a climb of up to a minute counted in the next stop's minutes) with totals and",
     "   warnings, writes PROT/PLAN.CSV, PROT/PLAN.JSON and the picture PROT/PROFILE.PNG",
     "   (shown in a window on a display).",
     " Then: contingencies? Y = the plan again 3 m deeper, 3 minutes longer, both, and",
@@ -174,11 +174,19 @@ void add_gas(Session& s) {
   g.mix = plan::Mix::of(fo2, fhe);
   if (g.role != plan::GasRole::Bottom && g.role != plan::GasRole::Diluent) {
     const double step = plan::plan_settings_from_state(s.st).stop_step;
-    s.con.line(" Input of switch depth in [meter & cm] (m.cm): ");
-    const double d = ask_real(s.con, " 0 = by the MOD rule (" + trimmed(F(default_depth(g, step), 6, 1)) + " m) ",
-                              Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q) && lt_q(v, kSwitchDepthBelow); },
-                              Field{"switch depth", "m", "0 (MOD rule) to below 400", "0.", false, 0, "a depth"});
-    if (d > 0) g.switch_depth = d;
+    // A depth where the gas cannot be breathed (beyond its MOD, hypoxic) is
+    // refused as the plan would refuse it, and asked again.
+    for (;;) {
+      s.con.line(" Input of switch depth in [meter & cm] (m.cm): ");
+      const double d = ask_real(s.con, " 0 = by the MOD rule (" + trimmed(F(default_depth(g, step), 6, 1)) + " m) ",
+                                Answer::SameLine, 5, 1, [](double v) { return ge_q(v, 0.0Q) && lt_q(v, kSwitchDepthBelow); },
+                                Field{"switch depth", "m", "0 (MOD rule) to below 400", "0.", false, 0, "a depth"});
+      g.switch_depth.reset();
+      if (d > 0) g.switch_depth = d;
+      const std::string why = plan::switch_depth_refusal(g, step, plan::Environment::of_state(s.st));
+      if (why.empty()) break;
+      s.con.tell("switch depth: " + why);
+    }
   }
   // One bottom gas and one diluent: a new one takes the place of the old.
   if (g.role == plan::GasRole::Bottom || g.role == plan::GasRole::Diluent)

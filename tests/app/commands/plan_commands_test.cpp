@@ -62,6 +62,24 @@ TEST(GasCommand, AddsListsAndRemoves) {
   EXPECT_TRUE(test::has_line(joined(ss.run(cmd_gas, "\n")), " no gases set: PLAN and CMP breathe the mix of M alone"));
 }
 
+// A switch depth where the gas cannot be breathed is refused with the
+// plan's reason and asked again: EAN50 at 30 m is deeper than its MOD at
+// 1.6 bar, (1.6 / 0.5 - 1) x 10 = 22 m; as a travel gas at 21 m deeper than
+// its MOD at 1.4 bar, (1.4 / 0.5 - 1) x 10 = 18 m. 22 m itself is the MOD.
+TEST(GasCommand, RefusesASwitchDepthBeyondTheModOfItsRole) {
+  test::StringSession ss;
+  std::vector<std::string> noted;
+  ss.con.notes = [&noted](const std::string& t) { noted.push_back(t); };
+  ss.run(cmd_gas, add("D", "0.5", "0", "30.") + "22.\n" + add("T", "0.5", "0", "21.") + "0\n\n");
+  ASSERT_EQ(noted.size(), 2u);
+  EXPECT_EQ(noted[0], "switch depth: EAN50 cannot be breathed at its switch depth 30 m: deeper than its MOD 22 m at 1.6 bar");
+  EXPECT_EQ(noted[1], "switch depth: EAN50 cannot be breathed at its switch depth 21 m: deeper than its MOD 18 m at 1.4 bar");
+  ASSERT_EQ(ss.s.plan_gases.size(), 2u);
+  EXPECT_EQ(ss.s.plan_gases[0].role, plan::GasRole::Travel);
+  EXPECT_FALSE(ss.s.plan_gases[0].switch_depth);  // the MOD rule
+  EXPECT_EQ(ss.s.plan_gases[1].switch_depth, 22.0);
+}
+
 // The CSV rows of a plan file without its header and without the rows of the
 // descent and the levels, for comparing the ascents of two plans.
 std::vector<std::string> ascent_rows(const std::filesystem::path& csv) {
