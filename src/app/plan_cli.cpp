@@ -242,6 +242,7 @@ std::string apply_level(Reading& r, const std::string& val) {
   }
   auto& levels = r.c.input.dives.back().levels;
   if (!levels.empty() && *t <= levels.back().runtime) return "run time " + time_text + " is not after the level before";
+  if (levels.size() >= kPlanMaxLevels) return "at most " + std::to_string(kPlanMaxLevels) + " levels in a dive";
   levels.push_back({*d, *t, gas});
   r.pending_surface = false;
   return {};
@@ -252,6 +253,7 @@ std::string apply_surface(Reading& r, const std::string& val) {
   const auto t = in_range(val, 0, kMaxRuntime * 7, true, "surface interval", why);
   if (!t) return why;
   if (r.c.input.dives.back().levels.empty()) return "a surface interval needs levels before it";
+  if (r.c.input.dives.size() >= kPlanMaxDives) return "at most " + std::to_string(kPlanMaxDives) + " dives in a plan";
   r.c.input.dives.push_back({*t, {}});
   r.pending_surface = true;
   return {};
@@ -288,6 +290,7 @@ std::string apply_cylinder(Reading& r, const std::string& val) {
     return "'" + val + "' is not " + (metric ? "MIX=LITRES@BAR" : "MIX=CUFT@PSI");
   const plan::MixParse m = plan::parse_mix(val.substr(0, eq));
   if (!m.mix) return m.status.text;
+  if (r.s.cylinders.size() >= kPlanMaxCylinders) return "at most " + std::to_string(kPlanMaxCylinders) + " cylinders";
   const std::string size = val.substr(eq + 1, at - eq - 1), fill = val.substr(at + 1);
   if (metric) {
     const auto l = in_range(size, 0, kMaxCylinder, true, "volume", why);
@@ -719,6 +722,9 @@ PlanCommandParse parse_options(const std::vector<std::string>& args, std::option
   if (c.help) return r;
   if (reading.pending_surface) return fail("--surface", "levels must follow a surface interval");
   if (c.input.dives.front().levels.empty()) return fail("--level", "at least one level is needed");
+  if (reading.others.size() + reading.bailouts.size() > kPlanMaxGases)
+    return fail(reading.others.size() > kPlanMaxGases ? reading.gas_options[kPlanMaxGases] : "--bailout",
+                "at most " + std::to_string(kPlanMaxGases) + " travel, deco and bailout gases");
   if (s.model != plan::Model::Vpmb && !reading.vpm_options.empty())
     return fail(reading.vpm_options.front(), "only with --model vpmb");
   if (reading.diluent) {

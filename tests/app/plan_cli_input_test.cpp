@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -44,6 +45,13 @@ ordered_json plan_json(std::vector<std::string> args) {
   return ordered_json::parse(r.out);
 }
 
+// A new file each time: a file cut to nothing and written again is flushed
+// to the disk on closing, and the tests write hundreds.
+void write_new(const std::string& file, const std::string& text) {
+  std::filesystem::remove(file);
+  std::ofstream(file) << text;
+}
+
 // Every node below `node` (inner nodes and leaves), each with its JSON pointer.
 void each_node(ordered_json& node, const std::string& at, const std::function<void(const std::string&)>& visit) {
   visit(at);
@@ -70,7 +78,7 @@ TEST(PlanInput, EveryFieldOfTheWrongTypeIsOneLineAndStatus2) {
   for (const auto& args : plans) {
     const ordered_json plan = plan_json(args);
     // The plan reads back as it is.
-    std::ofstream(file) << plan.dump();
+    write_new(file, plan.dump());
     ASSERT_EQ(plan_run({"--input", file}).status, 0);
     ordered_json settings = plan["settings"];
     std::vector<std::string> pointers;
@@ -80,7 +88,7 @@ TEST(PlanInput, EveryFieldOfTheWrongTypeIsOneLineAndStatus2) {
         ordered_json mutated = plan;
         mutated[ordered_json::json_pointer(at)] = kind;
         SCOPED_TRACE(at + " = " + kind.dump());
-        std::ofstream(file, std::ios::trunc) << mutated.dump();
+        write_new(file, mutated.dump());
         PlanRun r;
         try {
           r = plan_run({"--input", file});
@@ -122,12 +130,60 @@ TEST(PlanInput, AFieldOfTheWrongTypeIsNamedWithItsPlace) {
     SCOPED_TRACE(c.pointer);
     ordered_json mutated = c.plan;
     mutated[ordered_json::json_pointer(c.pointer)] = c.value;
-    std::ofstream(file, std::ios::trunc) << mutated.dump();
+    write_new(file, mutated.dump());
     const PlanRun r = plan_run({"--input", file});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "kelp plan: --input: " + file + ": " + c.want + "\n");
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(PlanInput, CountsBeyondWhatADiverCarriesAreRefused) {
+  // Each limit is taken; one more is refused, naming the option.
+  auto levels = [](std::size_t n) {
+    std::vector<std::string> a;
+    for (std::size_t i = 1; i <= n; ++i) a.insert(a.end(), {"--level", "10:" + std::to_string(i)});
+    return a;
+  };
+  auto dives = [](std::size_t n) {
+    std::vector<std::string> a = {"--level", "10:20"};
+    for (std::size_t i = 1; i < n; ++i) a.insert(a.end(), {"--surface", "60", "--level", "10:20"});
+    return a;
+  };
+  auto repeated = [](std::vector<std::string> a, const std::string& option, const std::string& value, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) a.insert(a.end(), {option, value});
+    return a;
+  };
+  const std::vector<std::string> level = {"--level", "30:20"};
+  struct {
+    std::vector<std::string> at_limit, beyond;
+    std::string want;
+  } cases[] = {
+      {repeated(level, "--cylinder", "21=12@200", kPlanMaxCylinders), repeated(level, "--cylinder", "21=12@200", kPlanMaxCylinders + 1),
+       "kelp plan: --cylinder: at most 20 cylinders"},
+      {repeated(level, "--deco", "50", kPlanMaxGases), repeated(level, "--deco", "50", kPlanMaxGases + 1),
+       "kelp plan: --deco: at most 10 travel, deco and bailout gases"},
+      {repeated({"--level", "30:20", "--diluent", "air"}, "--bailout", "50", kPlanMaxGases),
+       repeated({"--level", "30:20", "--diluent", "air"}, "--bailout", "50", kPlanMaxGases + 1),
+       "kelp plan: --bailout: at most 10 travel, deco and bailout gases"},
+      {levels(kPlanMaxLevels), levels(kPlanMaxLevels + 1), "kelp plan: --level: at most 100 levels in a dive"},
+      {dives(kPlanMaxDives), dives(kPlanMaxDives + 1), "kelp plan: --surface: at most 20 dives in a plan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(parse_plan_command(c.at_limit).error, "");
+    EXPECT_EQ(parse_plan_command(c.beyond).error, c.want);
+  }
+  // A plan's file with 10,000 cylinders is refused as the options are.
+  test::TempHome home;
+  const std::string file = (home.path() / "plan.json").string();
+  ordered_json plan = plan_json({"--level", "30:20", "--cylinder", "21=12@200"});
+  const ordered_json cylinder = plan["settings"]["cylinders"][0];
+  plan["settings"]["cylinders"] = ordered_json(std::vector<ordered_json>(10000, cylinder));
+  write_new(file, plan.dump());
+  const PlanRun r = plan_run({"--input", file});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kelp plan: --input: " + file + ": --cylinder: at most 20 cylinders\n");
 }
 
 }  // namespace
