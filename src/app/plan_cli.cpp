@@ -15,6 +15,7 @@
 
 #include "app/build_info.hpp"
 #include "base/decimal.hpp"
+#include "base/printable.hpp"
 #include "output/contingency_table.hpp"
 #include "output/plan_export.hpp"
 #include "output/plan_profile.hpp"
@@ -35,8 +36,9 @@ constexpr double kMinRate = 1.0, kMaxRate = 30.0;
 // Stops: whole metres between stops and for the last stop.
 constexpr double kMinStopStep = 1.0, kMaxStopStep = 10.0;  // m
 constexpr double kMaxLastStop = 30.0;                      // m
-constexpr double kMinAirPressure = 0.5, kMaxAirPressure = 1.2;  // bar
-constexpr double kMinDensity = 950.0, kMaxDensity = 1100.0;     // kg/m**3
+// The air pressures and waters of a dive, as kelp log takes them too.
+using replay::kMinAirPressure, replay::kMaxAirPressure;
+constexpr double kMinDensity = replay::kMinWaterDensity, kMaxDensity = replay::kMaxWaterDensity;  // kg/m**3
 // The environment of a plan unless told otherwise: sea water at sea level.
 constexpr double kDefaultAirPressure = 1.01325;  // bar
 constexpr double kMinSac = 5.0, kMaxSac = 100.0;  // L/min
@@ -1007,7 +1009,7 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
 int run_plan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const PlanCommandParse p = parse_plan_command(args);
   if (!p.error.empty()) {
-    err << p.error << "\n";
+    err << printable(p.error) << "\n";
     return 2;
   }
   if (p.command.help) {

@@ -186,5 +186,19 @@ TEST(PlanInput, CountsBeyondWhatADiverCarriesAreRefused) {
   EXPECT_EQ(r.err, "kelp plan: --input: " + file + ": --cylinder: at most 20 cylinders\n");
 }
 
+TEST(PlanInput, ARefusalShowsTheBytesATerminalWouldActOnEscaped) {
+  const PlanRun typed = plan_run({"--level", "30:\f"});
+  EXPECT_EQ(typed.status, 2);
+  EXPECT_EQ(typed.err, "kelp plan: --level: '\\x0c' is not a number\n");
+  test::TempHome home;
+  const std::string file = (home.path() / "plan.json").string();
+  ordered_json plan = plan_json({"--level", "30:20"});
+  plan["settings"]["tissues"] = std::string("rested\0\x1b[2J", 11);
+  write_new(file, plan.dump());
+  const PlanRun r = plan_run({"--input", file});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kelp plan: --input: " + file + ": --tissues: 'rested\\x00\\x1b[2J' is not rested or start-up\n");
+}
+
 }  // namespace
 }  // namespace kelp
