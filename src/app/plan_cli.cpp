@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <ostream>
 #include <string_view>
@@ -849,6 +850,15 @@ class SettingsFields {
   std::string& why_;
 };
 
+// The parts of an option value joined, read in their order (the elements of
+// a braced list are evaluated from left to right, the operands of + are not):
+// the first field that is wrong is the one reported.
+std::string joined(std::initializer_list<std::string> parts) {
+  std::string s;
+  for (const std::string& p : parts) s += p;
+  return s;
+}
+
 // The option of a gas of each role the file names.
 const std::pair<const char*, const char*> kGasRoleOptions[] = {
     {"bottom", "--gas"}, {"travel", "--travel"}, {"deco", "--deco"}, {"diluent", "--diluent"}, {"bailout", "--bailout"}};
@@ -873,9 +883,9 @@ std::vector<std::string> options_of_settings(const json& set, std::string& why) 
   if (model == "vpmb") {
     a.insert(a.end(), {"--conservatism", f.number(set, "", "conservatism")});
     if (const json* radii = f.object_or_null(set, "", "vpm_radii_micron"); radii && f.flag(*radii, "vpm_radii_micron", "given"))
-      a.insert(a.end(), {"--vpm-radii", f.number(*radii, "vpm_radii_micron", "n2") + "/" + f.number(*radii, "vpm_radii_micron", "he")});
+      a.insert(a.end(), {"--vpm-radii", joined({f.number(*radii, "vpm_radii_micron", "n2"), "/", f.number(*radii, "vpm_radii_micron", "he")})});
   } else {
-    a.insert(a.end(), {"--gf", f.number(set, "", "gf_low_percent") + "/" + f.number(set, "", "gf_high_percent")});
+    a.insert(a.end(), {"--gf", joined({f.number(set, "", "gf_low_percent"), "/", f.number(set, "", "gf_high_percent")})});
   }
   const json& gases = f.list(set, "", "gases", true);
   for (std::size_t i = 0; i < gases.size(); ++i) {
@@ -888,7 +898,7 @@ std::vector<std::string> options_of_settings(const json& set, std::string& why) 
       if (why.empty()) why = "settings: " + where + ": \"role\" '" + role + "' is not bottom, travel, deco, diluent or bailout";
       break;
     }
-    std::string mix = f.number(g, where, "o2_percent") + "/" + f.number(g, where, "he_percent");
+    std::string mix = joined({f.number(g, where, "o2_percent"), "/", f.number(g, where, "he_percent")});
     if (role != "bottom" && role != "diluent" && f.flag(g, where, "switch_depth_given")) mix += "@" + f.number(g, where, "switch_depth_m");
     a.insert(a.end(), {option->second, mix});
   }
@@ -899,11 +909,11 @@ std::vector<std::string> options_of_settings(const json& set, std::string& why) 
     // A switch depth of 0: one setpoint for the whole dive.
     a.insert(a.end(), {"--setpoint", parse_decimal(switch_m).value_or(0) != 0 ? low + "/" + high + "@" + switch_m : high});
     if (const auto deco = f.number_or_null(*r, w, "setpoint_deco"))
-      a.insert(a.end(), {"--deco-setpoint", *deco + "@" + f.number(*r, w, "setpoint_deco_m")});
+      a.insert(a.end(), {"--deco-setpoint", joined({*deco, "@", f.number(*r, w, "setpoint_deco_m")})});
     a.insert(a.end(), {"--o2-rate", f.number(*r, w, "o2_l_min"), "--loop-volume", f.number(*r, w, "loop_volume_l"), "--problem-time",
                        f.number(*r, w, "problem_time_min")});
     if (const auto gf_low = f.number_or_null(*r, w, "bailout_gf_low_percent"))
-      a.insert(a.end(), {"--bailout-gf", *gf_low + "/" + f.number(*r, w, "bailout_gf_high_percent")});
+      a.insert(a.end(), {"--bailout-gf", joined({*gf_low, "/", f.number(*r, w, "bailout_gf_high_percent")})});
     if (const auto sac = f.number_or_null(*r, w, "bailout_sac_l_min")) a.insert(a.end(), {"--bailout-sac", *sac});
     if (f.flag(*r, w, "bailout_thirds")) a.emplace_back("--bailout-thirds");
   }
@@ -918,8 +928,8 @@ std::vector<std::string> options_of_settings(const json& set, std::string& why) 
     const json& c = cylinders[i];
     const std::string where = element("", "cylinders", i);
     if (!f.is_object(c, where)) break;
-    a.insert(a.end(), {"--cylinder", f.number(c, where, "o2_percent") + "/" + f.number(c, where, "he_percent") + "=" +
-                                         f.number(c, where, "litres") + "@" + f.number(c, where, "fill_bar")});
+    a.insert(a.end(), {"--cylinder", joined({f.number(c, where, "o2_percent"), "/", f.number(c, where, "he_percent"), "=",
+                                                 f.number(c, where, "litres"), "@", f.number(c, where, "fill_bar")})});
   }
   const json& dives = f.list(set, "", "dives", true);
   if (dives.empty() && why.empty()) why = "settings: \"dives\" is empty";
@@ -933,10 +943,10 @@ std::vector<std::string> options_of_settings(const json& set, std::string& why) 
       const json& l = levels[i];
       const std::string at = element(where, "levels", i);
       if (!f.is_object(l, at)) break;
-      std::string level = f.number(l, at, "depth_m") + ":" + f.number(l, at, "runtime_min");
+      std::string level = joined({f.number(l, at, "depth_m"), ":", f.number(l, at, "runtime_min")});
       // A level's own gas.
       if (const json* gas = f.object_or_null(l, at, "gas"))
-        level += ":" + f.number(*gas, at + ".gas", "o2_percent") + "/" + f.number(*gas, at + ".gas", "he_percent");
+        level += joined({":", f.number(*gas, at + ".gas", "o2_percent"), "/", f.number(*gas, at + ".gas", "he_percent")});
       a.insert(a.end(), {"--level", level});
     }
   }
@@ -983,7 +993,10 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (doc.is_discarded()) return {{}, "kelp plan: --input: " + *file + ": not JSON"};
   std::string why;
-  const nlohmann::json settings = doc.is_object() && doc.contains("settings") ? doc["settings"] : nlohmann::json();
+  // Not copied: a copy recurses into every level of a nested value, and a
+  // file may nest values a hundred thousand deep.
+  static const nlohmann::json kNoSettings;
+  const nlohmann::json& settings = doc.is_object() && doc.contains("settings") ? doc["settings"] : kNoSettings;
   std::vector<std::string> options = options_of_settings(settings, why);
   if (!why.empty()) return {{}, "kelp plan: --input: " + *file + ": " + why};
   // The file's numbers are metric whatever the plan was shown in; --units (or

@@ -200,5 +200,21 @@ TEST(PlanInput, ARefusalShowsTheBytesATerminalWouldActOnEscaped) {
   EXPECT_EQ(r.err, "kelp plan: --input: " + file + ": --tissues: 'rested\\x00\\x1b[2J' is not rested or start-up\n");
 }
 
+TEST(PlanInput, SettingsNestedDeepAreOneLine) {
+  // A value nested 100,000 lists deep, as settings and as the gases.
+  test::TempHome home;
+  const std::string file = (home.path() / "plan.json").string();
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const auto& [text, want] :
+       {std::pair{"{\"settings\": " + deep + "}", std::string("no \"settings\" object")},
+        std::pair{"{\"settings\": {\"model\": \"buehlmann\", \"gf_low_percent\": 30, \"gf_high_percent\": 85, \"gases\": " + deep + "}}",
+                  std::string("settings: gases[0] is not an object")}}) {
+    write_new(file, text);
+    const PlanRun r = plan_run({"--input", file});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kelp plan: --input: " + file + ": " + want + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace kelp
