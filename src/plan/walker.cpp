@@ -419,9 +419,8 @@ void Walker::unused_gases() {
 // Cylinders: the gas of their mix shared in proportion to their content.
 void Walker::cylinders() {
   Totals& t = dive_.totals;
-  // The content of the cylinders of a mix, summed once for each mix a
-  // cylinder breathed from is written as (the cylinders of one mix are
-  // written alike): a linear pass however many cylinders there are.
+  // The content of all the cylinders of a mix, summed once per mix (the
+  // cylinders of one mix hold the same fractions), not once per cylinder.
   std::vector<std::pair<dive::Mix, double>> contents;
   auto content_of = [&](const dive::Mix& m) {
     for (const auto& [mix, content] : contents)
