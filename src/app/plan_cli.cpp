@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <ostream>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/build_info.hpp"
+#include "base/decimal.hpp"
+#include "base/printable.hpp"
 #include "output/contingency_table.hpp"
 #include "output/plan_export.hpp"
 #include "output/plan_profile.hpp"
@@ -34,8 +37,9 @@ constexpr double kMinRate = 1.0, kMaxRate = 30.0;
 // Stops: whole metres between stops and for the last stop.
 constexpr double kMinStopStep = 1.0, kMaxStopStep = 10.0;  // m
 constexpr double kMaxLastStop = 30.0;                      // m
-constexpr double kMinAirPressure = 0.5, kMaxAirPressure = 1.2;  // bar
-constexpr double kMinDensity = 950.0, kMaxDensity = 1100.0;     // kg/m**3
+// The air pressures and waters of a dive, as kelp log takes them too.
+using replay::kMinAirPressure, replay::kMaxAirPressure;
+constexpr double kMinDensity = replay::kMinWaterDensity, kMaxDensity = replay::kMaxWaterDensity;  // kg/m**3
 // The environment of a plan unless told otherwise: sea water at sea level.
 constexpr double kDefaultAirPressure = 1.01325;  // bar
 constexpr double kMinSac = 5.0, kMaxSac = 100.0;  // L/min
@@ -55,27 +59,6 @@ constexpr double kMinSetpoint = 0.4, kMaxSetpoint = 1.6;
 constexpr double kMinO2Rate = 0.3, kMaxO2Rate = 3.0;
 constexpr double kMinLoop = 1.0, kMaxLoop = 20.0;
 constexpr double kMaxProblemTime = 30.0;
-
-// A plain decimal number: an optional sign, digits and at most one point
-// (no exponent, no hexadecimal, no inf or nan).
-bool plain_decimal(const std::string& t) {
-  std::size_t i = t.empty() || (t[0] != '+' && t[0] != '-') ? 0 : 1;
-  bool digit = false, point = false;
-  for (; i < t.size(); ++i) {
-    if (std::isdigit(static_cast<unsigned char>(t[i]))) digit = true;
-    else if (t[i] == '.' && !point) point = true;
-    else return false;
-  }
-  return digit;
-}
-
-std::optional<double> number(const std::string& t) {
-  if (!plain_decimal(t)) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
 
 // How a number typed in the user's units becomes the engine's: the engine
 // units per typed unit and the typed unit's name (none in metric, whose
@@ -101,7 +84,7 @@ Scale sac_scale(const PlanUnits& u) {
 // (in the typed units).
 std::optional<double> in_range(const std::string& t, double lo, double hi, bool open_lo, const char* what, std::string& why,
                                const Scale& scale = {}) {
-  const auto v = number(t);
+  const auto v = parse_decimal(t);
   if (!v) {
     why = "'" + t + "' is not a number";
     return std::nullopt;
@@ -194,7 +177,7 @@ std::string set_whole_metres(double& into, const std::string& val, double lo, do
   const auto v = in_range(val, lo, hi, false, what, why, depth_scale(r.u));
   if (!v) return why;
   const PlanUnits& grid = r.grid ? *r.grid : r.u;
-  const double typed = *number(val);
+  const double typed = *parse_decimal(val);
   const bool whole = grid.system == r.u.system
                          ? typed == std::floor(typed)
                          : std::fabs(grid.depth_of(*v) - std::round(grid.depth_of(*v))) < kWholeFeetTolerance;
@@ -207,7 +190,7 @@ std::string set_whole_metres(double& into, const std::string& val, double lo, do
 // A rate from kMinRate to kMaxRate m/min (0 too when zero_ok: at once),
 // typed in m/min or ft/min.
 std::string set_rate(double& into, const std::string& val, bool zero_ok, const PlanUnits& u) {
-  const auto v = number(val);
+  const auto v = parse_decimal(val);
   if (zero_ok && v && *v == 0) {
     into = 0;
     return {};
@@ -223,7 +206,7 @@ std::string set_water(double& into, const std::string& val) {
   if (val == "salt") into = replay::kSaltWater;
   else if (val == "fresh") into = kReferenceDensity;  // the program's own water
   else if (val == "en13319") into = replay::kEn13319Water;
-  else if (!number(val)) return "'" + val + "' is not salt, fresh, en13319 or a density in kg/m3";
+  else if (!parse_decimal(val)) return "'" + val + "' is not salt, fresh, en13319 or a density in kg/m3";
   else return set_number(into, val, kMinDensity, kMaxDensity, false, "density");
   return {};
 }
@@ -260,6 +243,7 @@ std::string apply_level(Reading& r, const std::string& val) {
   }
   auto& levels = r.c.input.dives.back().levels;
   if (!levels.empty() && *t <= levels.back().runtime) return "run time " + time_text + " is not after the level before";
+  if (levels.size() >= kPlanMaxLevels) return "at most " + std::to_string(kPlanMaxLevels) + " levels in a dive";
   levels.push_back({*d, *t, gas});
   r.pending_surface = false;
   return {};
@@ -270,6 +254,7 @@ std::string apply_surface(Reading& r, const std::string& val) {
   const auto t = in_range(val, 0, kMaxRuntime * 7, true, "surface interval", why);
   if (!t) return why;
   if (r.c.input.dives.back().levels.empty()) return "a surface interval needs levels before it";
+  if (r.c.input.dives.size() >= kPlanMaxDives) return "at most " + std::to_string(kPlanMaxDives) + " dives in a plan";
   r.c.input.dives.push_back({*t, {}});
   r.pending_surface = true;
   return {};
@@ -306,6 +291,7 @@ std::string apply_cylinder(Reading& r, const std::string& val) {
     return "'" + val + "' is not " + (metric ? "MIX=LITRES@BAR" : "MIX=CUFT@PSI");
   const plan::MixParse m = plan::parse_mix(val.substr(0, eq));
   if (!m.mix) return m.status.text;
+  if (r.s.cylinders.size() >= kPlanMaxCylinders) return "at most " + std::to_string(kPlanMaxCylinders) + " cylinders";
   const std::string size = val.substr(eq + 1, at - eq - 1), fill = val.substr(at + 1);
   if (metric) {
     const auto l = in_range(size, 0, kMaxCylinder, true, "volume", why);
@@ -317,7 +303,7 @@ std::string apply_cylinder(Reading& r, const std::string& val) {
   }
   const auto b = in_range(fill, 0, kMaxFill, true, "fill pressure", why, Scale{r.u.bar_per_pressure, r.u.pressure});
   if (!b) return why;
-  const double psi = *number(fill);
+  const double psi = *parse_decimal(fill);
   // The largest water volume, as the gas it holds at this working pressure.
   const Scale gas{cylinder_water_litres(r.u, 1, psi), std::string(r.u.gas) + " at " + fill + " " + r.u.pressure};
   const auto l = in_range(size, 0, kMaxCylinder, true, "volume", why, gas);
@@ -746,6 +732,9 @@ PlanCommandParse parse_options(const std::vector<std::string>& args, std::option
   if (c.help) return r;
   if (reading.pending_surface) return fail("--surface", "levels must follow a surface interval");
   if (c.input.dives.front().levels.empty()) return fail("--level", "at least one level is needed");
+  if (reading.others.size() + reading.bailouts.size() > kPlanMaxGases)
+    return fail(reading.others.size() > kPlanMaxGases ? reading.gas_options[kPlanMaxGases] : "--bailout",
+                "at most " + std::to_string(kPlanMaxGases) + " travel, deco and bailout gases");
   if (s.model != plan::Model::Vpmb && !reading.vpm_options.empty())
     return fail(reading.vpm_options.front(), "only with --model vpmb");
   if (reading.diluent) {
@@ -786,90 +775,181 @@ std::string decimal(double v) {
   return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("?");
 }
 
+using nlohmann::json;
+
+// The fields of a plan file's `settings`, each read with its type checked.
+// A field that is missing where it must be given, or of another type, leaves
+// the first such reason in `why` ("settings: gases[1]: \"switch_depth_given\"
+// is not true or false") and reads as a harmless value, so that the reading
+// goes on and the one reason is reported. `where` is the place of the object
+// read in the settings: empty for the settings themselves, "rebreather",
+// "gases[1]", "dives[0].levels[2]".
+class SettingsFields {
+ public:
+  explicit SettingsFields(std::string& why) : why_(why) {}
+
+  // A number, as an option value.
+  std::string number(const json& j, const std::string& where, const char* key) {
+    const json* v = field(j, key);
+    if (v != nullptr && v->is_number()) return decimal(v->get<double>());
+    fail(where, key, "is missing or not a number");
+    return "0";
+  }
+  // A number, or nothing when it is null or absent.
+  std::optional<std::string> number_or_null(const json& j, const std::string& where, const char* key) {
+    const json* v = field(j, key);
+    if (v == nullptr || v->is_null()) return std::nullopt;
+    if (v->is_number()) return decimal(v->get<double>());
+    fail(where, key, "is not a number or null");
+    return std::nullopt;
+  }
+  std::string text(const json& j, const std::string& where, const char* key) {
+    const json* v = field(j, key);
+    if (v != nullptr && v->is_string()) return v->get<std::string>();
+    fail(where, key, "is missing or not text");
+    return "";
+  }
+  // true or false; absent: false.
+  bool flag(const json& j, const std::string& where, const char* key) {
+    const json* v = field(j, key);
+    if (v == nullptr) return false;
+    if (v->is_boolean()) return v->get<bool>();
+    fail(where, key, "is not true or false");
+    return false;
+  }
+  // An object, or nothing when it is null or absent.
+  const json* object_or_null(const json& j, const std::string& where, const char* key) {
+    const json* v = field(j, key);
+    if (v == nullptr || v->is_null()) return nullptr;
+    if (v->is_object()) return v;
+    fail(where, key, "is not an object or null");
+    return nullptr;
+  }
+  // A list; an absent one is empty unless it must be given.
+  const json& list(const json& j, const std::string& where, const char* key, bool required) {
+    static const json kNone = json::array();
+    const json* v = field(j, key);
+    if (v != nullptr && v->is_array()) return *v;
+    if (v != nullptr || required) fail(where, key, required ? "is missing or not a list" : "is not a list");
+    return kNone;
+  }
+  // An element of a list must be an object.
+  bool is_object(const json& j, const std::string& where) {
+    if (j.is_object()) return true;
+    if (why_.empty()) why_ = "settings: " + where + " is not an object";
+    return false;
+  }
+
+ private:
+  static const json* field(const json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    const auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+  }
+  void fail(const std::string& where, const char* key, const char* what) {
+    if (why_.empty()) why_ = "settings: " + (where.empty() ? std::string() : where + ": ") + "\"" + key + "\" " + what;
+  }
+
+  std::string& why_;
+};
+
+// The parts of an option value joined, read in their order (the elements of
+// a braced list are evaluated from left to right, the operands of + are not):
+// the first field that is wrong is the one reported.
+std::string joined(std::initializer_list<std::string> parts) {
+  std::string s;
+  for (const std::string& p : parts) s += p;
+  return s;
+}
+
+// The option of a gas of each role the file names.
+const std::pair<const char*, const char*> kGasRoleOptions[] = {
+    {"bottom", "--gas"}, {"travel", "--travel"}, {"deco", "--deco"}, {"diluent", "--diluent"}, {"bailout", "--bailout"}};
+
+// "gases[1]", "dives[0].levels[2]": the place of a list's element.
+std::string element(const std::string& where, const char* list, std::size_t i) {
+  return (where.empty() ? "" : where + ".") + list + "[" + std::to_string(i) + "]";
+}
+
 // The options that make the plan of a `settings` object of a plan's JSON
-// file; the reason in `why` when the object lacks something.
-std::vector<std::string> options_of_settings(const nlohmann::json& set, std::string& why) {
+// file; the reason in `why` when the object lacks something or holds a field
+// of the wrong type.
+std::vector<std::string> options_of_settings(const json& set, std::string& why) {
   std::vector<std::string> a;
-  auto num = [&](const nlohmann::json& j, const char* key) -> std::string {
-    if (!j.is_object() || !j.contains(key) || !j[key].is_number()) {
-      if (why.empty()) why = std::string("settings: \"") + key + "\" is missing or not a number";
-      return "0";
-    }
-    return decimal(j[key].get<double>());
-  };
-  auto word = [&](const nlohmann::json& j, const char* key) -> std::string {
-    if (!j.is_object() || !j.contains(key) || !j[key].is_string()) {
-      if (why.empty()) why = std::string("settings: \"") + key + "\" is missing or not text";
-      return "";
-    }
-    return j[key].get<std::string>();
-  };
   if (!set.is_object()) {
     why = "no \"settings\" object";
     return a;
   }
-  const std::string model = word(set, "model");
+  SettingsFields f(why);
+  const std::string model = f.text(set, "", "model");
   a.insert(a.end(), {"--model", model});
   if (model == "vpmb") {
-    a.insert(a.end(), {"--conservatism", num(set, "conservatism")});
-    if (set.contains("vpm_radii_micron") && set["vpm_radii_micron"].is_object() && set["vpm_radii_micron"].value("given", false))
-      a.insert(a.end(), {"--vpm-radii", num(set["vpm_radii_micron"], "n2") + "/" + num(set["vpm_radii_micron"], "he")});
+    a.insert(a.end(), {"--conservatism", f.number(set, "", "conservatism")});
+    if (const json* radii = f.object_or_null(set, "", "vpm_radii_micron"); radii && f.flag(*radii, "vpm_radii_micron", "given"))
+      a.insert(a.end(), {"--vpm-radii", joined({f.number(*radii, "vpm_radii_micron", "n2"), "/", f.number(*radii, "vpm_radii_micron", "he")})});
   } else {
-    a.insert(a.end(), {"--gf", num(set, "gf_low_percent") + "/" + num(set, "gf_high_percent")});
+    a.insert(a.end(), {"--gf", joined({f.number(set, "", "gf_low_percent"), "/", f.number(set, "", "gf_high_percent")})});
   }
-  if (!set.contains("gases") || !set["gases"].is_array()) why = "settings: \"gases\" is missing";
-  else
-    for (const nlohmann::json& g : set["gases"]) {
-      const std::string role = word(g, "role");
-      std::string mix = num(g, "o2_percent") + "/" + num(g, "he_percent");
-      if (role != "bottom" && role != "diluent" && g.is_object() && g.value("switch_depth_given", false))
-        mix += "@" + num(g, "switch_depth_m");
-      const char* option = role == "bottom"    ? "--gas"
-                           : role == "travel"  ? "--travel"
-                           : role == "diluent" ? "--diluent"
-                           : role == "bailout" ? "--bailout"
-                                               : "--deco";
-      a.insert(a.end(), {option, mix});
+  const json& gases = f.list(set, "", "gases", true);
+  for (std::size_t i = 0; i < gases.size(); ++i) {
+    const json& g = gases[i];
+    const std::string where = element("", "gases", i);
+    if (!f.is_object(g, where)) break;
+    const std::string role = f.text(g, where, "role");
+    const auto option = std::find_if(std::begin(kGasRoleOptions), std::end(kGasRoleOptions), [&](const auto& r) { return role == r.first; });
+    if (option == std::end(kGasRoleOptions)) {
+      if (why.empty()) why = "settings: " + where + ": \"role\" '" + role + "' is not bottom, travel, deco, diluent or bailout";
+      break;
     }
-  if (set.contains("rebreather") && set["rebreather"].is_object()) {
-    const nlohmann::json& r = set["rebreather"];
-    a.insert(a.end(), {"--setpoint", num(r, "setpoint_low") + "/" + num(r, "setpoint_high") + "@" + num(r, "setpoint_switch_m")});
-    if (!r.value("setpoint_switch_m", 0.0)) a.back() = num(r, "setpoint_high");
-    if (r.contains("setpoint_deco") && !r["setpoint_deco"].is_null())
-      a.insert(a.end(), {"--deco-setpoint", num(r, "setpoint_deco") + "@" + num(r, "setpoint_deco_m")});
-    a.insert(a.end(), {"--o2-rate", num(r, "o2_l_min"), "--loop-volume", num(r, "loop_volume_l"), "--problem-time", num(r, "problem_time_min")});
-    if (r.contains("bailout_gf_low_percent") && !r["bailout_gf_low_percent"].is_null())
-      a.insert(a.end(), {"--bailout-gf", num(r, "bailout_gf_low_percent") + "/" + num(r, "bailout_gf_high_percent")});
-    if (r.contains("bailout_sac_l_min") && !r["bailout_sac_l_min"].is_null())
-      a.insert(a.end(), {"--bailout-sac", num(r, "bailout_sac_l_min")});
-    if (r.value("bailout_thirds", false)) a.emplace_back("--bailout-thirds");
+    std::string mix = joined({f.number(g, where, "o2_percent"), "/", f.number(g, where, "he_percent")});
+    if (role != "bottom" && role != "diluent" && f.flag(g, where, "switch_depth_given")) mix += "@" + f.number(g, where, "switch_depth_m");
+    a.insert(a.end(), {option->second, mix});
   }
-  a.insert(a.end(), {"--descent", num(set, "descent_m_min"), "--ascent", num(set, "ascent_m_min")});
-  if (set.contains("ascent_shallow_m_min") && !set["ascent_shallow_m_min"].is_null())
-    a.insert(a.end(), {"--ascent-shallow", num(set, "ascent_shallow_m_min")});
-  a.insert(a.end(), {"--last-stop", num(set, "last_stop_m"), "--stop-step", num(set, "stop_step_m")});
-  a.insert(a.end(), {"--water", num(set, "water_density_kg_m3"), "--air-pressure", num(set, "air_pressure_bar")});
-  a.insert(a.end(), {"--tissues", word(set, "tissues")});
-  a.insert(a.end(), {"--sac", num(set, "sac_l_min"), "--deco-sac", num(set, "deco_sac_l_min")});
-  if (set.contains("cylinders") && set["cylinders"].is_array())
-    for (const nlohmann::json& c : set["cylinders"])
-      a.insert(a.end(), {"--cylinder", num(c, "o2_percent") + "/" + num(c, "he_percent") + "=" + num(c, "litres") + "@" + num(c, "fill_bar")});
-  if (!set.contains("dives") || !set["dives"].is_array() || set["dives"].empty()) {
-    if (why.empty()) why = "settings: \"dives\" is missing";
-    return a;
+  if (const json* r = f.object_or_null(set, "", "rebreather")) {
+    const std::string w = "rebreather";
+    const std::string low = f.number(*r, w, "setpoint_low"), high = f.number(*r, w, "setpoint_high");
+    const std::string switch_m = f.number(*r, w, "setpoint_switch_m");
+    // A switch depth of 0: one setpoint for the whole dive.
+    a.insert(a.end(), {"--setpoint", parse_decimal(switch_m).value_or(0) != 0 ? low + "/" + high + "@" + switch_m : high});
+    if (const auto deco = f.number_or_null(*r, w, "setpoint_deco"))
+      a.insert(a.end(), {"--deco-setpoint", joined({*deco, "@", f.number(*r, w, "setpoint_deco_m")})});
+    a.insert(a.end(), {"--o2-rate", f.number(*r, w, "o2_l_min"), "--loop-volume", f.number(*r, w, "loop_volume_l"), "--problem-time",
+                       f.number(*r, w, "problem_time_min")});
+    if (const auto gf_low = f.number_or_null(*r, w, "bailout_gf_low_percent"))
+      a.insert(a.end(), {"--bailout-gf", joined({*gf_low, "/", f.number(*r, w, "bailout_gf_high_percent")})});
+    if (const auto sac = f.number_or_null(*r, w, "bailout_sac_l_min")) a.insert(a.end(), {"--bailout-sac", *sac});
+    if (f.flag(*r, w, "bailout_thirds")) a.emplace_back("--bailout-thirds");
   }
-  bool first = true;
-  for (const nlohmann::json& d : set["dives"]) {
-    if (!first) a.insert(a.end(), {"--surface", num(d, "surface_interval_min")});
-    first = false;
-    if (!d.is_object() || !d.contains("levels") || !d["levels"].is_array()) {
-      if (why.empty()) why = "settings: a dive without \"levels\"";
-      return a;
-    }
-    for (const nlohmann::json& l : d["levels"]) {
-      std::string level = num(l, "depth_m") + ":" + num(l, "runtime_min");
+  a.insert(a.end(), {"--descent", f.number(set, "", "descent_m_min"), "--ascent", f.number(set, "", "ascent_m_min")});
+  if (const auto shallow = f.number_or_null(set, "", "ascent_shallow_m_min")) a.insert(a.end(), {"--ascent-shallow", *shallow});
+  a.insert(a.end(), {"--last-stop", f.number(set, "", "last_stop_m"), "--stop-step", f.number(set, "", "stop_step_m")});
+  a.insert(a.end(), {"--water", f.number(set, "", "water_density_kg_m3"), "--air-pressure", f.number(set, "", "air_pressure_bar")});
+  a.insert(a.end(), {"--tissues", f.text(set, "", "tissues")});
+  a.insert(a.end(), {"--sac", f.number(set, "", "sac_l_min"), "--deco-sac", f.number(set, "", "deco_sac_l_min")});
+  const json& cylinders = f.list(set, "", "cylinders", false);
+  for (std::size_t i = 0; i < cylinders.size(); ++i) {
+    const json& c = cylinders[i];
+    const std::string where = element("", "cylinders", i);
+    if (!f.is_object(c, where)) break;
+    a.insert(a.end(), {"--cylinder", joined({f.number(c, where, "o2_percent"), "/", f.number(c, where, "he_percent"), "=",
+                                                 f.number(c, where, "litres"), "@", f.number(c, where, "fill_bar")})});
+  }
+  const json& dives = f.list(set, "", "dives", true);
+  if (dives.empty() && why.empty()) why = "settings: \"dives\" is empty";
+  for (std::size_t n = 0; n < dives.size() && why.empty(); ++n) {
+    const json& d = dives[n];
+    const std::string where = element("", "dives", n);
+    if (!f.is_object(d, where)) break;
+    if (n > 0) a.insert(a.end(), {"--surface", f.number(d, where, "surface_interval_min")});
+    const json& levels = f.list(d, where, "levels", true);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const json& l = levels[i];
+      const std::string at = element(where, "levels", i);
+      if (!f.is_object(l, at)) break;
+      std::string level = joined({f.number(l, at, "depth_m"), ":", f.number(l, at, "runtime_min")});
       // A level's own gas.
-      if (l.is_object() && l.contains("gas") && !l["gas"].is_null()) level += ":" + num(l["gas"], "o2_percent") + "/" + num(l["gas"], "he_percent");
+      if (const json* gas = f.object_or_null(l, at, "gas"))
+        level += joined({":", f.number(*gas, at + ".gas", "o2_percent"), "/", f.number(*gas, at + ".gas", "he_percent")});
       a.insert(a.end(), {"--level", level});
     }
   }
@@ -916,7 +996,10 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (doc.is_discarded()) return {{}, "kelp plan: --input: " + *file + ": not JSON"};
   std::string why;
-  const nlohmann::json settings = doc.is_object() && doc.contains("settings") ? doc["settings"] : nlohmann::json();
+  // Not copied: a copy recurses into every level of a nested value, and a
+  // file may nest values a hundred thousand deep.
+  static const nlohmann::json kNoSettings;
+  const nlohmann::json& settings = doc.is_object() && doc.contains("settings") ? doc["settings"] : kNoSettings;
   std::vector<std::string> options = options_of_settings(settings, why);
   if (!why.empty()) return {{}, "kelp plan: --input: " + *file + ": " + why};
   // The file's numbers are metric whatever the plan was shown in; --units (or
@@ -942,7 +1025,7 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
 int run_plan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const PlanCommandParse p = parse_plan_command(args);
   if (!p.error.empty()) {
-    err << p.error << "\n";
+    err << printable(p.error) << "\n";
     return 2;
   }
   if (p.command.help) {

@@ -7,6 +7,7 @@
 // help, how it is applied) from which the usage and the help are made.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -47,6 +48,13 @@ struct PlanCommandParse {
 // prompt read them: a depth up to 300 m, a run time up to 24 hours.
 inline constexpr double kPlanMaxDepth = 300.0;      // m
 inline constexpr double kPlanMaxRuntime = 24 * 60.0;  // min
+// How many of each one plan takes, on the command line or from a plan's
+// file: more than a diver carries or dives in a day, few enough that no
+// file makes the planning slow.
+inline constexpr std::size_t kPlanMaxGases = 10;      // travel, deco and bailout gases
+inline constexpr std::size_t kPlanMaxCylinders = 20;
+inline constexpr std::size_t kPlanMaxLevels = 100;    // in one dive
+inline constexpr std::size_t kPlanMaxDives = 20;      // the first and its repetitive dives
 
 // The options after the word "plan".
 PlanCommandParse parse_plan_command(const std::vector<std::string>& args);

@@ -1,15 +1,21 @@
 #include "output/log_readers.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 #include <pugixml.hpp>
 
+#include "base/printable.hpp"
+#include "base/stop.hpp"
 #include "replay/replay.hpp"
 
 namespace kelp {
@@ -35,12 +41,17 @@ struct Failure {
   std::string reason;
 };
 
+// The one line of a failure; the bytes the file gave that a terminal would
+// act on are shown escaped.
 std::string message(const std::string& file, const Failure& f) {
   std::string m = file + ":";
   if (!f.dive.empty()) m += " dive " + f.dive + ":";
   if (f.line > 0) m += " line " + std::to_string(f.line) + ":";
-  return m + " " + f.reason;
+  return printable(m + " " + f.reason);
 }
+
+// "more than 100 gases in the dive".
+std::string more_than(std::size_t limit, const char* what) { return "more than " + std::to_string(limit) + " " + what; }
 
 std::string trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
@@ -59,17 +70,32 @@ std::optional<double> number(std::string_view text) {
   return v;
 }
 
-long line_of(const std::string& text, std::ptrdiff_t offset) {
-  if (offset < 0) return 0;
-  const auto end = text.begin() + std::min<std::ptrdiff_t>(offset, static_cast<std::ptrdiff_t>(text.size()));
-  return 1 + static_cast<long>(std::count(text.begin(), end, '\n'));
-}
+// The line of an offset in the text: the line ends found once, each line
+// then a binary search among them (a file of a million samples is read in
+// one pass, not a pass per sample).
+class LineIndex {
+ public:
+  explicit LineIndex(std::string_view text) {
+    for (std::size_t p = text.find('\n'); p != std::string_view::npos; p = text.find('\n', p + 1)) newlines_.push_back(p);
+  }
+  // 1 + the line ends before the offset; 0 for no offset.
+  long line(std::ptrdiff_t offset) const {
+    if (offset < 0) return 0;
+    const auto before = std::lower_bound(newlines_.begin(), newlines_.end(), static_cast<std::size_t>(offset));
+    return 1 + static_cast<long>(before - newlines_.begin());
+  }
 
-// Index of a mix among the gases, added when new.
+ private:
+  std::vector<std::size_t> newlines_;
+};
+
+// Index of a mix among the gases, added when new; -1 when the dive has
+// kMaxDiveGases already.
 int gas_index(std::vector<plan::Mix>& gases, const plan::Mix& m) {
   for (std::size_t i = 0; i < gases.size(); ++i)
     if (std::fabs(gases[i].fo2 - m.fo2) < kSameFraction && std::fabs(gases[i].fhe - m.fhe) < kSameFraction)
       return static_cast<int>(i);
+  if (gases.size() >= kMaxDiveGases) return -1;
   gases.push_back(m);
   return static_cast<int>(gases.size() - 1);
 }
@@ -102,8 +128,8 @@ std::optional<Failure> check(const RecordedDive& d, const std::vector<long>& lin
 // ---------------------------------------------------------------- XML ----
 
 struct Xml {
-  const std::string& text;
-  long line(const pugi::xml_node& n) const { return line_of(text, n.offset_debug()); }
+  const LineIndex& lines;
+  long line(const pugi::xml_node& n) const { return lines.line(n.offset_debug()); }
 };
 
 // A number in the text of a child element (SI units, UDDF).
@@ -122,6 +148,7 @@ std::optional<Failure> read_uddf(const pugi::xml_document& doc, const Xml& x, re
   std::vector<std::string> ids;
   std::optional<Failure> fail;
   for (const pugi::xml_node& mix : root.child("gasdefinitions").children("mix")) {
+    if (gases.size() >= kMaxDiveGases) return Failure{"", x.line(mix), more_than(kMaxDiveGases, "mixes defined")};
     const std::string id = mix.attribute("id").value();
     const auto o2 = child_number(mix, "o2", x, "", fail);
     const auto he = child_number(mix, "he", x, "", fail);
@@ -139,6 +166,7 @@ std::optional<Failure> read_uddf(const pugi::xml_document& doc, const Xml& x, re
   for (const pugi::xml_node& group : root.child("profiledata").children("repetitiongroup")) {
     bool first_in_group = true;
     for (const pugi::xml_node& dv : group.children("dive")) {
+      if (log.dives.size() >= kMaxLogDives) return Failure{"", x.line(dv), more_than(kMaxLogDives, "dives in the file")};
       ++ordinal;
       RecordedDive d;
       d.name = dv.attribute("id") ? dv.attribute("id").value() : std::to_string(ordinal);
@@ -146,8 +174,9 @@ std::optional<Failure> read_uddf(const pugi::xml_document& doc, const Xml& x, re
       const pugi::xml_node before = dv.child("informationbeforedive");
       d.datetime = trim(before.child_value("datetime"));
       if (const auto p = child_number(before, "surfacepressure", x, d.name, fail)) {
-        if (!(*p > 0)) return Failure{d.name, x.line(before.child("surfacepressure")), "the surface pressure is not a pressure"};
         d.surface_pressure = *p / kPaPerBarValue;
+        if (std::string why = replay::check_surface_pressure(*d.surface_pressure); !why.empty())
+          return Failure{d.name, x.line(before.child("surfacepressure")), why};
       }
       if (fail) return fail;
       const pugi::xml_node si = before.child("surfaceintervalbeforedive");
@@ -162,6 +191,8 @@ std::optional<Failure> read_uddf(const pugi::xml_document& doc, const Xml& x, re
       bool loop = false;
       double setpoint = 0;
       for (const pugi::xml_node& wp : dv.child("samples").children("waypoint")) {
+        stop_point();
+        if (d.samples.size() >= kMaxDiveSamples) return Failure{d.name, x.line(wp), more_than(kMaxDiveSamples, "samples in the dive")};
         Sample s;
         const auto t = child_number(wp, "divetime", x, d.name, fail);
         const auto z = child_number(wp, "depth", x, d.name, fail);
@@ -277,6 +308,7 @@ std::optional<Failure> read_logbook(const pugi::xml_document& doc, const Xml& x,
   double previous_end = std::nan("");  // min since 1970; not a number when unknown
   for (const pugi::xpath_node& xn : doc.select_nodes("//dive")) {
     const pugi::xml_node dv = xn.node();
+    if (log.dives.size() >= kMaxLogDives) return Failure{"", x.line(dv), more_than(kMaxLogDives, "dives in the file")};
     ++ordinal;
     RecordedDive d;
     d.name = dv.attribute("number") ? dv.attribute("number").value() : std::to_string(ordinal);
@@ -287,12 +319,13 @@ std::optional<Failure> read_logbook(const pugi::xml_document& doc, const Xml& x,
     std::vector<int> cylinder_gas;
     for (const pugi::xml_node& cyl : dv.children("cylinder")) {
       const long line = x.line(cyl);
+      if (cylinder_gas.size() >= kMaxDiveGases) return Failure{d.name, line, more_than(kMaxDiveGases, "cylinders in the dive")};
       double fo2 = 21, fhe = 0;
       if (cyl.attribute("o2")) fo2 = with_unit(cyl.attribute("o2").value(), "%", "o2", d.name, line, fail).value_or(0);
       if (cyl.attribute("he")) fhe = with_unit(cyl.attribute("he").value(), "%", "he", d.name, line, fail).value_or(0);
       if (fail) return fail;
       if (auto why = bad_fractions(fo2 / kPercent, fhe / kPercent)) return Failure{d.name, line, *why};
-      cylinder_gas.push_back(gas_index(d.gases, plan::Mix::of(fo2 / kPercent, fhe / kPercent)));
+      cylinder_gas.push_back(gas_index(d.gases, plan::Mix::of(fo2 / kPercent, fhe / kPercent)));  // never -1: a gas per cylinder at most
       if (std::string(cyl.attribute("use").value()) == "diluent") diluent = static_cast<int>(cylinder_gas.size() - 1);
     }
     if (cylinder_gas.empty()) cylinder_gas.push_back(gas_index(d.gases, plan::Mix::of(0.21, 0)));
@@ -303,17 +336,20 @@ std::optional<Failure> read_logbook(const pugi::xml_document& doc, const Xml& x,
       if (const pugi::xml_attribute p = where.child("surface").attribute("pressure"); p && !d.surface_pressure) {
         d.surface_pressure = with_unit(p.value(), "bar", "surface pressure", d.name, x.line(where.child("surface")), fail);
         if (fail) return fail;
-        if (!(*d.surface_pressure > 0)) return Failure{d.name, x.line(where.child("surface")), "the surface pressure is not a pressure"};
+        if (std::string why = replay::check_surface_pressure(*d.surface_pressure); !why.empty())
+          return Failure{d.name, x.line(where.child("surface")), why};
       }
       if (const pugi::xml_attribute w = where.child("water").attribute("salinity"); w && !d.water_density) {
         d.water_density = with_unit(w.value(), "g/l", "salinity", d.name, x.line(where.child("water")), fail);
         if (fail) return fail;
-        if (!(*d.water_density > 0)) return Failure{d.name, x.line(where.child("water")), "the salinity is not a density"};
+        if (std::string why = replay::check_water_density(*d.water_density); !why.empty())
+          return Failure{d.name, x.line(where.child("water")), why};
       }
     }
     // Gas changes.
     std::vector<GasChange> changes;
     for (const pugi::xml_node& ev : box.children("event")) {
+      stop_point();
       if (std::string(ev.attribute("name").value()) != "gaschange") continue;
       const long line = x.line(ev);
       if (!ev.attribute("time")) return Failure{d.name, line, "a gas change without a time"};
@@ -332,6 +368,7 @@ std::optional<Failure> read_logbook(const pugi::xml_document& doc, const Xml& x,
         const double fo2 = static_cast<double>(code % kHeliumShift) / kPercent, fhe = static_cast<double>(code / kHeliumShift) / kPercent;
         if (auto why = bad_fractions(fo2, fhe)) return Failure{d.name, line, *why};
         const int g = gas_index(d.gases, plan::Mix::of(fo2, fhe));
+        if (g < 0) return Failure{d.name, line, more_than(kMaxDiveGases, "gases in the dive")};
         const auto it = std::find(cylinder_gas.begin(), cylinder_gas.end(), g);
         if (it == cylinder_gas.end()) cylinder_gas.push_back(g);
         cyl = static_cast<int>(std::find(cylinder_gas.begin(), cylinder_gas.end(), g) - cylinder_gas.begin());
@@ -346,7 +383,9 @@ std::optional<Failure> read_logbook(const pugi::xml_document& doc, const Xml& x,
     std::vector<double> po2s;  // the sample's recorded pO2 / setpoint, or -1
     double depth = 0;
     for (const pugi::xml_node& sn : box.children("sample")) {
+      stop_point();
       const long line = x.line(sn);
+      if (d.samples.size() >= kMaxDiveSamples) return Failure{d.name, line, more_than(kMaxDiveSamples, "samples in the dive")};
       if (!sn.attribute("time")) return Failure{d.name, line, "a sample without a time"};
       const auto t = logbook_time(sn.attribute("time").value(), d.name, line, fail);
       if (fail) return fail;
@@ -374,24 +413,46 @@ std::optional<Failure> read_logbook(const pugi::xml_document& doc, const Xml& x,
     }
     // Times out of order are reported before gas changes are placed.
     if (auto f = check(d, lines, x.line(dv))) return f;
-    // A gas change between two samples gets a sample of its own.
-    std::vector<int> switch_to(d.samples.size(), -1);
+    // A gas change between two samples gets a sample of its own; a change
+    // at a sample's time (or before the first) is made at that sample, and
+    // of two changes at one moment the later one holds. One pass over the
+    // samples and the changes in time order.
+    std::vector<Sample> samples;
+    std::vector<long> sample_lines;
+    std::vector<double> sample_po2s;
+    std::vector<int> switch_to;
+    std::vector<int> switch_at(d.samples.size(), -1);  // a change made at a recorded sample
+    std::size_t next = 0;                              // the first recorded sample not yet taken
+    auto take = [&](std::size_t k) {
+      samples.push_back(d.samples[k]);
+      sample_lines.push_back(lines[k]);
+      sample_po2s.push_back(po2s[k]);
+      switch_to.push_back(switch_at[k]);
+    };
     for (const GasChange& c : changes) {
-      auto it = std::lower_bound(d.samples.begin(), d.samples.end(), c.time_s, [](const Sample& s, double t) { return s.time_s < t; });
-      if (it == d.samples.end()) continue;  // after the last sample
-      std::size_t j = static_cast<std::size_t>(it - d.samples.begin());
-      if (it->time_s > c.time_s && j > 0) {
-        const Sample& p = d.samples[j - 1];
+      while (next < d.samples.size() && d.samples[next].time_s < c.time_s) take(next++);
+      if (next == d.samples.size()) break;  // after the last sample
+      if (!samples.empty() && samples.back().time_s == c.time_s) {
+        switch_to.back() = c.cylinder;  // a sample of its own made for a change at this moment
+      } else if (d.samples[next].time_s > c.time_s && !samples.empty()) {
+        const Sample p = samples.back();
+        const Sample& n = d.samples[next];
         Sample s = p;
         s.time_s = c.time_s;
-        s.depth_m = p.depth_m + (it->depth_m - p.depth_m) * (c.time_s - p.time_s) / (it->time_s - p.time_s);
-        d.samples.insert(d.samples.begin() + static_cast<std::ptrdiff_t>(j), s);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(j), c.line);
-        po2s.insert(po2s.begin() + static_cast<std::ptrdiff_t>(j), -1.0);
-        switch_to.insert(switch_to.begin() + static_cast<std::ptrdiff_t>(j), -1);
+        s.depth_m = p.depth_m + (n.depth_m - p.depth_m) * (c.time_s - p.time_s) / (n.time_s - p.time_s);
+        samples.push_back(s);
+        sample_lines.push_back(c.line);
+        sample_po2s.push_back(-1.0);
+        switch_to.push_back(c.cylinder);
+      } else {
+        switch_at[next] = c.cylinder;
       }
-      switch_to[j] = c.cylinder;
     }
+    while (next < d.samples.size()) take(next++);
+    if (samples.size() > kMaxDiveSamples) return Failure{d.name, x.line(dv), more_than(kMaxDiveSamples, "samples in the dive")};
+    d.samples = std::move(samples);
+    lines = std::move(sample_lines);
+    po2s = std::move(sample_po2s);
     // The first cylinder (on the rebreather: the diluent) from the start.
     int cyl = ccr && diluent >= 0 ? diluent : 0;
     double setpoint = 0;
@@ -416,25 +477,26 @@ std::optional<Failure> read_logbook(const pugi::xml_document& doc, const Xml& x,
 }
 
 // The ordinal of the dive an offset lies in ("<dive" openings before it).
-std::string dive_at(const std::string& text, std::size_t offset) {
+std::string dive_at(std::string_view text, std::size_t offset) {
   int n = 0;
-  for (std::size_t p = text.find("<dive"); p != std::string::npos && p < offset; p = text.find("<dive", p + 1)) {
+  for (std::size_t p = text.find("<dive"); p != std::string_view::npos && p < offset; p = text.find("<dive", p + 1)) {
     const char c = p + 5 < text.size() ? text[p + 5] : ' ';
     if (c == ' ' || c == '>' || c == '\t' || c == '\n' || c == '\r' || c == '/') ++n;
   }
   return n > 0 ? std::to_string(n) : std::string();
 }
 
-LogRead read_xml(const std::string& text, const std::string& name) {
+LogRead read_xml(std::string_view text, const std::string& name) {
   LogRead r;
   pugi::xml_document doc;
   const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size());
+  const LineIndex lines(text);
   if (!res) {
     const auto off = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, res.offset));
-    r.error = message(name, {dive_at(text, off), line_of(text, res.offset), std::string("malformed XML: ") + res.description()});
+    r.error = message(name, {dive_at(text, off), lines.line(res.offset), std::string("malformed XML: ") + res.description()});
     return r;
   }
-  const Xml x{text};
+  const Xml x{lines};
   std::optional<Failure> f;
   if (doc.child("uddf")) {
     r.format = LogFormat::Uddf;
@@ -454,26 +516,24 @@ LogRead read_xml(const std::string& text, const std::string& name) {
 
 // ---------------------------------------------------------------- CSV ----
 
-std::vector<std::string> split_fields(const std::string& line) {
+std::vector<std::string> split_fields(std::string_view line) {
   std::vector<std::string> out;
   std::size_t from = 0;
   while (true) {
     const std::size_t comma = line.find(',', from);
-    out.push_back(trim(std::string_view(line).substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
-    if (comma == std::string::npos) break;
+    out.push_back(trim(line.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from)));
+    if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
   return out;
 }
 
-LogRead read_csv(const std::string& text, const std::string& name) {
+LogRead read_csv(std::string_view text, const std::string& name) {
   LogRead r;
   r.format = LogFormat::Csv;
   RecordedDive d;
   d.name = "1";
   std::vector<long> lines;
-  std::istringstream in(text);
-  std::string raw;
   long line = 0;
   bool first = true;
   int gas = -1;
@@ -482,9 +542,12 @@ LogRead read_csv(const std::string& text, const std::string& name) {
     r.log.dives.clear();
     return r;
   };
-  while (std::getline(in, raw)) {
+  for (std::size_t from = 0; from < text.size();) {
+    stop_point();
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    const std::string l = trim(text.substr(from, end - from));
+    from = end + 1;
     ++line;
-    const std::string l = trim(raw);
     if (l.empty() || l[0] == '#') continue;
     const std::vector<std::string> f = split_fields(l);
     if (first) {
@@ -495,6 +558,7 @@ LogRead read_csv(const std::string& text, const std::string& name) {
       }
     }
     if (f.size() < 2 || f.size() > 4) return fail("expected time_s,depth_m[,o2,he], found " + std::to_string(f.size()) + " fields");
+    if (d.samples.size() >= kMaxDiveSamples) return fail(more_than(kMaxDiveSamples, "samples in the dive"));
     const auto t = number(f[0]);
     if (!t) return fail("time '" + f[0] + "' is not a number");
     const auto z = number(f[1]);
@@ -510,6 +574,7 @@ LogRead read_csv(const std::string& text, const std::string& name) {
       }
       if (auto why = bad_fractions(*o2, he)) return fail(*why + " (o2 and he are fractions from 0 to 1)");
       gas = gas_index(d.gases, plan::Mix::of(*o2, he));
+      if (gas < 0) return fail(more_than(kMaxDiveGases, "gases in the dive"));
     } else if (gas < 0) {
       gas = gas_index(d.gases, plan::Mix::of(0.21, 0));
     }
@@ -532,22 +597,59 @@ LogRead read_csv(const std::string& text, const std::string& name) {
 }  // namespace
 
 LogRead read_log_text(const std::string& text, const std::string& name) {
-  std::size_t p = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-  while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
-  if (p < text.size() && text[p] == '<') return read_xml(text, name);
-  return read_csv(text, name);
+  // A byte-order mark (UTF-8) before the text is no part of it.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string_view body = text;
+  if (body.substr(0, kByteOrderMark.size()) == kByteOrderMark) body.remove_prefix(kByteOrderMark.size());
+  const std::size_t p = body.find_first_not_of(" \t\r\n\f\v");
+  if (p != std::string_view::npos && body[p] == '<') return read_xml(body, name);
+  return read_csv(body, name);
 }
 
 LogRead read_log_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    LogRead r;
-    r.error = file.string() + ": cannot be opened";
+  LogRead r;
+  const std::string name = file.string();
+  // Opened without waiting (a pipe with no writer would hold the reading
+  // forever) and closed however the reading ends, a stop request among the
+  // pieces too; only a regular file is read.
+  struct Descriptor {
+    int fd;
+    ~Descriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  } const opened{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  const int fd = opened.fd;
+  if (fd < 0) {
+    r.error = printable(name + ": cannot be opened");
     return r;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return read_log_text(s.str(), file.string());
+  struct stat st {};
+  std::string text;
+  if (fstat(fd, &st) != 0) r.error = name + ": cannot be opened";
+  else if (S_ISDIR(st.st_mode)) r.error = name + ": is a directory, not a file of recorded dives";
+  else if (!S_ISREG(st.st_mode)) r.error = name + ": is not a regular file (a device or a pipe is not read)";
+  else if (static_cast<std::uintmax_t>(st.st_size) > kMaxLogBytes)
+    r.error = name + ": is larger than " + std::to_string(kMaxLogBytes >> 20) + " MB";
+  else {
+    // In pieces, each a stop point.
+    constexpr std::size_t kPiece = 1u << 20;
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+      stop_point();
+      const ssize_t n = ::read(fd, text.data() + got, std::min(kPiece, text.size() - got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) r.error = name + ": cannot be read: " + std::strerror(errno);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+  }
+  if (!r.error.empty()) {
+    r.error = printable(r.error);
+    return r;
+  }
+  return read_log_text(text, name);
 }
 
 }  // namespace kelp

@@ -443,13 +443,24 @@ void Walker::unused_gases() {
 // Cylinders: the gas of their mix shared in proportion to their content.
 void Walker::cylinders() {
   Totals& t = dive_.totals;
-  for (const Cylinder& c : s_.cylinders) {
+  // The content of all the cylinders of a mix, summed once per mix (the
+  // cylinders of one mix hold the same fractions), not once per cylinder.
+  std::vector<std::pair<dive::Mix, double>> contents;
+  auto content_of = [&](const dive::Mix& m) {
+    for (const auto& [mix, content] : contents)
+      if (mix.fo2 == m.fo2 && mix.fhe == m.fhe) return content;
     double content = 0;
     for (const Cylinder& o : s_.cylinders)
-      if (dive::same_mix(o.mix, c.mix)) content += o.litres * o.bar;
+      if (dive::same_mix(o.mix, m)) content += o.litres * o.bar;
+    contents.emplace_back(m, content);
+    return content;
+  };
+  for (const Cylinder& c : s_.cylinders) {
     double used = 0;
     for (const GasUse& g : t.gas)
       if (dive::same_mix(g.mix, c.mix)) used = g.litres;
+    // A cylinder whose mix is not breathed gives nothing, whatever the content.
+    const double content = used > 0 ? content_of(c.mix) : 0;
     CylinderState cs;
     cs.cylinder = c;
     cs.used_litres = content > 0 ? used * c.litres * c.bar / content : 0;

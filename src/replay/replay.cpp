@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "base/stop.hpp"
 #include "oxtox/exposure.hpp"
 #include "tissue/compartment_update.hpp"
 #include "base/quad.hpp"
@@ -215,6 +217,27 @@ void rest(ProfileState& st) {
   set_mix(st, air);
 }
 
+namespace {
+
+// "1.5 bar is out of range (0.5 to 1.2 bar)".
+std::string out_of_range(const char* what, double v, double lo, double hi, const char* unit) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%s %g %s is out of range (%g to %g %s)", what, v, unit, lo, hi, unit);
+  return buf;
+}
+
+}  // namespace
+
+std::string check_surface_pressure(double bar) {
+  if (bar >= kMinAirPressure && bar <= kMaxAirPressure) return {};
+  return out_of_range("the surface pressure", bar, kMinAirPressure, kMaxAirPressure, "bar");
+}
+
+std::string check_water_density(double kg_m3) {
+  if (kg_m3 >= kMinWaterDensity && kg_m3 <= kMaxWaterDensity) return {};
+  return out_of_range("the water density", kg_m3, kMinWaterDensity, kMaxWaterDensity, "kg/m3");
+}
+
 std::string validate(const RecordedDive& dive, std::size_t& where) {
   if (dive.samples.empty()) {
     where = 0;
@@ -225,11 +248,19 @@ std::string validate(const RecordedDive& dive, std::size_t& where) {
     where = i;
     if (!std::isfinite(s.time_s)) return "the time is not a number";
     if (!std::isfinite(s.depth_m)) return "the depth is not a number";
+    if (s.time_s < 0) return "the time is negative";
+    if (s.time_s > kMaxRecordedTime) return "the time is beyond a week";
     if (s.depth_m < 0) return "the depth is negative";
+    if (s.depth_m > kMaxRecordedDepth) return out_of_range("the depth", s.depth_m, 0, kMaxRecordedDepth, "m");
     if (i > 0 && s.time_s < dive.samples[i - 1].time_s) return "the time goes backwards";
     if (s.gas < 0 || static_cast<std::size_t>(s.gas) >= dive.gases.size()) return "the gas is not one the dive carries";
     if (!std::isfinite(s.setpoint) || s.setpoint < 0) return "the setpoint is not a pressure";
   }
+  where = dive.samples.size();
+  if (dive.surface_pressure) {
+    if (std::string why = check_surface_pressure(*dive.surface_pressure); !why.empty()) return why;
+  }
+  if (dive.water_density) return check_water_density(*dive.water_density);
   return {};
 }
 
@@ -252,6 +283,7 @@ DiveAnalysis analyse_dive(ProfileState& w, const RecordedDive& dive, const Setti
   std::optional<CeilingViolation> open;
   double prev_excess = 0;
   for (std::size_t k = 0; k < sm.size(); ++k) {
+    stop_point();
     if (k > 0) walker.interval(sm[k - 1], sm[k]);
     SampleResult& r = a.samples[k];
     r.time_min = sm[k].time_s / kSecondsPerMinute;

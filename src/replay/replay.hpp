@@ -26,6 +26,15 @@ namespace kelp::replay {
 inline constexpr double kSaltWater = 1030.0;     // kg/m**3
 inline constexpr double kEn13319Water = 1020.0;  // kg/m**3, the density dive computers are tested with
 inline constexpr double kStandardAirPressure = 1.01325;  // bar
+// The air pressures and waters a dive is made in, from a mountain lake to
+// the saltiest sea: what the options of `kelp plan` and `kelp log` take and
+// what a recorded file may say.
+inline constexpr double kMinAirPressure = 0.5, kMaxAirPressure = 1.2;        // bar
+inline constexpr double kMinWaterDensity = 950.0, kMaxWaterDensity = 1100.0;  // kg/m**3
+// A recorded sample lies within these: deeper than any dive made, even in a
+// chamber, or longer than a week is no recording of a dive.
+inline constexpr double kMaxRecordedDepth = 1000.0;     // m
+inline constexpr double kMaxRecordedTime = 7 * 24 * 3600.0;  // s
 
 struct Settings {
   double gf_lo = 1.0, gf_hi = 1.0;  // fractions
@@ -109,8 +118,15 @@ DiveAnalysis analyse_dive(ProfileState& walk, const RecordedDive& dive, const Se
 std::vector<DiveAnalysis> analyse_log(const ProfileState& env, const RecordedLog& log, const Settings& s);
 
 // What is wrong with a dive's samples, or empty: no samples, a time or depth
-// that is not a number, a time that goes backwards, a gas index out of range.
-// `where` receives the index of the offending sample.
+// that is not a number or out of its range, a time that goes backwards, a
+// gas index out of range, a surface pressure or water out of their ranges.
+// `where` receives the index of the offending sample (the number of samples
+// for the surface pressure and the water).
 std::string validate(const RecordedDive& dive, std::size_t& where);
+
+// What is wrong with a recorded surface pressure (bar) or water density
+// (kg/m**3), or empty.
+std::string check_surface_pressure(double bar);
+std::string check_water_density(double kg_m3);
 
 }  // namespace kelp::replay

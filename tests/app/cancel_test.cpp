@@ -151,6 +151,22 @@ class SignalDuringComputation : public StringConsole {
   bool just_read_ = false;
 };
 
+// The signal comes while the command works on the answer `line`.
+class SignalAfterLine : public SignalDuringComputation {
+ public:
+  SignalAfterLine(const std::string& input, std::string line) : SignalDuringComputation(input), line_(std::move(line)) {}
+
+ protected:
+  std::optional<std::string> read_raw() override {
+    std::optional<std::string> l = SignalDuringComputation::read_raw();
+    if (l && *l == line_) post_stop();
+    return l;
+  }
+
+ private:
+  std::string line_;
+};
+
 TEST(StopRequest, ASignalDuringAComputationEndsTheRunWithTheClosingRecord) {
   test::TempHome home;
   SignalDuringComputation con("c\nON\nD\n30.\n40.\nA\n9.\n0.01\nQ\n");
@@ -169,6 +185,34 @@ TEST(StopRequest, ASignalDuringAComputationEndsTheRunWithTheClosingRecord) {
   ASSERT_EQ(prot.size(), 7u);
   EXPECT_EQ(prot[5].substr(0, 2), " A");
   EXPECT_EQ(prot[6].substr(0, 29), " X    0.0      0.0      0.0  ");
+}
+
+TEST(StopRequest, ASignalWhileLogReadsOrReplaysAFileEndsTheRunWithTheClosingRecord) {
+  // The signal comes as LOG has the file's name (the reading meets it) or
+  // the minute to stop at (the replay meets it): no dive is loaded, the
+  // protocol has no L record and closes with X.
+  const std::string file = std::string(KELP_SOURCE_DIR) + "/tests/output/fixtures/multigas.xml";
+  struct {
+    const char* at;
+    std::string line;
+    bool minute_asked;
+  } cases[] = {{"reading", file, false}, {"replay", "30", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at);
+    test::TempHome home;
+    SignalAfterLine con("c\nLOG\n" + file + "\n30\nQ\n", c.line);
+    Session s(con, home.path());
+    EXPECT_EQ(run_kelp(s), 128 + SIGTERM);
+    clear_stop();
+    const std::string out = con.output();
+    EXPECT_EQ(out.find("Up to minute") != std::string::npos, c.minute_asked) << out;
+    EXPECT_EQ(out.find(" loaded: "), std::string::npos);
+    EXPECT_EQ(out.find("See you later"), std::string::npos);
+    const auto prot = lines_of(read_file(s.protocol_path()));
+    ASSERT_FALSE(prot.empty());
+    for (const std::string& record : prot) EXPECT_NE(record.substr(0, 3), " L ") << record;
+    EXPECT_EQ(prot.back().substr(0, 29), " X    0.0      0.0      0.0  ");
+  }
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ TEST(LogCommand, BadOptionsAndFilesAreOneLineAndStatus2) {
       {{(home.path() / "none.uddf").string()}, (home.path() / "none.uddf").string() + ": cannot be opened"},
       {{fixture("multigas.csv"), "--water", "brackish"}, "kelp log: --water: 'brackish' is not salt, fresh, en13319 or a density from 950 to 1100 kg/m3"},
       {{fixture("multigas.csv"), "--gf", "80/30"}, "kelp log: --gf: '80/30' is not LO/HI with 0 < LO <= HI <= 100"},
-      {{fixture("multigas.csv"), "--dive", "3"}, fixture("multigas.csv") + ": no dive 3 (the file holds 1)"},
+      {{fixture("multigas.csv"), "--dive", "3"}, "kelp log: --dive: a dive number from 1 to 1"},
+      {{home.path().string()}, home.path().string() + ": is a directory, not a file of recorded dives"},
       {{fixture("multigas.csv"), "--format", "xml"}, "kelp log: "},
       {{}, "kelp log: "},
   };
@@ -164,6 +165,43 @@ TEST(LogCommand, BadOptionsAndFilesAreOneLineAndStatus2) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(LogCommand, NumbersAreReadAsKelpPlanReadsThem) {
+  // Plain decimals within the ranges kelp plan takes; a dive number from 1
+  // to the dives of the file (repetitive.uddf holds two).
+  const std::string two = fixture("repetitive.uddf");
+  struct {
+    std::vector<std::string> args;
+    std::string want;
+  } cases[] = {
+      {{two, "--air-pressure", "nan"}, "kelp log: --air-pressure: 'nan' is not a pressure from 0.5 to 1.2 bar"},
+      {{two, "--air-pressure", "inf"}, "kelp log: --air-pressure: 'inf' is not a pressure from 0.5 to 1.2 bar"},
+      {{two, "--air-pressure", "1e0"}, "kelp log: --air-pressure: '1e0' is not a pressure from 0.5 to 1.2 bar"},
+      {{two, "--air-pressure", "1.3"}, "kelp log: --air-pressure: '1.3' is not a pressure from 0.5 to 1.2 bar"},
+      {{two, "--water", "1e3"}, "kelp log: --water: '1e3' is not salt, fresh, en13319 or a density from 950 to 1100 kg/m3"},
+      {{two, "--gf", "0x1e/0x50"}, "kelp log: --gf: '0x1e/0x50' is not LO/HI with 0 < LO <= HI <= 100"},
+  };
+  for (const auto& c : cases) {
+    const LogRun r = log_run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.want + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  for (const std::string dive : {"x", "0", "-1", "inf", "1.5", "0x1", "3", "1e0"}) {
+    SCOPED_TRACE(dive);
+    const LogRun r = log_run({two, "--dive=" + dive});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kelp log: --dive: a dive number from 1 to 2\n");
+    EXPECT_EQ(r.out, "");
+  }
+  // Within them: 1.2 bar, the second dive.
+  const LogRun ok = log_run({two, "--air-pressure", "1.2", "--dive", "2", "--format", "json"});
+  ASSERT_EQ(ok.status, 0) << ok.err;
+  const json d = json::parse(ok.out)["dives"];
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0]["name"], "second");
+  EXPECT_EQ(d[0]["summary"]["air_pressure_bar"], 1.2);
 }
 
 }  // namespace

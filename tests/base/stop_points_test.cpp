@@ -11,6 +11,7 @@
 #include "prognosis/compare.hpp"
 #include "prognosis/schedule.hpp"
 #include "prognosis/variants.hpp"
+#include "replay/replay.hpp"
 #include "state/profile_state.hpp"
 #include "support/dive_state.hpp"
 #include "tables/ndl.hpp"
@@ -44,6 +45,12 @@ TEST(StopPoints, EveryLongComputationEndsWhenAStopIsPosted) {
          (void)tables::ndl_table(t, tables::NdlPlan{});
        }},
       {"VPM-B", [&] { (void)vpmb::live_schedule(st, vpmb::Walk{}, vpmb::Settings{}); }},
+      {"replay of a recorded dive",
+       [&] {
+         replay::RecordedLog log;
+         log.dives.push_back({"1", "", {plan::Mix::of(0.21, 0)}, {{0, 0, 0, 0}, {600, 30, 0, 0}, {1800, 0, 0, 0}}, {}, {}, {}});
+         (void)replay::analyse_log(st, log, {});
+       }},
       {"plan",
        [&] {
          plan::PlanInput in;

@@ -4,11 +4,19 @@
 // file, the dive and the place.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "base/stop.hpp"
 #include "output/log_readers.hpp"
 #include "replay/replay.hpp"
+#include "support/temp_home.hpp"
 
 namespace kelp {
 namespace {
@@ -140,6 +148,21 @@ TEST(LogReaders, BadFilesAreOneLineNamingFileDiveAndPlace) {
       {"empty CSV", "i.csv", "time_s,depth_m\n", "i.csv: dive 1: line 1: the dive has no samples"},
       {"unknown switch", "j.uddf", uddf_head + "<waypoint><divetime>0</divetime><depth>0</depth><switchmix ref='nx'/></waypoint>\n" + uddf_tail,
        "j.uddf: dive d1: line 6: switchmix names no mix defined ('nx')"},
+      // Values no dive has: deeper than 1000 m, longer than a week (604,800 s),
+      // before its start, a surface pressure of 1e30 Pa (1e25 bar), 5 g/l of water.
+      {"depth beyond any dive", "l.csv", "time_s,depth_m\n0,0\n60,1e30\n", "l.csv: dive 1: line 3: the depth 1e+30 m is out of range (0 to 1000 m)"},
+      {"time beyond a week", "m.csv", "time_s,depth_m\n0,0\n1e308,10\n", "m.csv: dive 1: line 3: the time is beyond a week"},
+      {"time before the start", "n.csv", "time_s,depth_m\n-60,0\n0,10\n", "n.csv: dive 1: line 2: the time is negative"},
+      {"surface pressure", "o.uddf",
+       "<uddf><profiledata><repetitiongroup><dive id='p'>\n<informationbeforedive><surfacepressure>1e30</surfacepressure>"
+       "</informationbeforedive>\n<samples><waypoint><divetime>0</divetime><depth>0</depth></waypoint></samples></dive>"
+       "</repetitiongroup></profiledata></uddf>\n",
+       "o.uddf: dive p: line 2: the surface pressure 1e+25 bar is out of range (0.5 to 1.2 bar)"},
+      {"salinity", "q.xml", log_head + "<water salinity='5 g/l' />\n<sample time='0:10 min' depth='1.0 m' />\n" + log_tail,
+       "q.xml: dive 4: line 5: the water density 5 kg/m3 is out of range (950 to 1100 kg/m3)"},
+      // The bytes a terminal would act on, escaped in the line.
+      {"form feed", "r.csv", "time_s,depth_m\n0,0\n60,1\f\n", "r.csv: dive 1: line 3: depth '1\\x0c' is not a number"},
+      {"NUL", "s.csv", std::string("time_s,depth_m\n0,0\n60,") + '\0' + "\n", "s.csv: dive 1: line 3: depth '\\x00' is not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,6 +171,116 @@ TEST(LogReaders, BadFilesAreOneLineNamingFileDiveAndPlace) {
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
     EXPECT_TRUE(r.log.dives.empty());
   }
+}
+
+TEST(LogReaders, ACsvAfterAByteOrderMarkIsRead) {
+  const LogRead r = read_log_text("\xEF\xBB\xBFtime_s,depth_m\n0,0\n60,10\n120,0\n", "bom.csv");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.log.dives.size(), 1u);
+  ASSERT_EQ(r.log.dives[0].samples.size(), 3u);
+  EXPECT_DOUBLE_EQ(r.log.dives[0].samples[1].depth_m, 10);
+}
+
+TEST(LogReaders, MoreThanAFileMayHoldIsRefused) {
+  // One beyond each limit; the limit itself is read.
+  auto csv = [](std::size_t samples, std::size_t gases) {
+    std::string t = "time_s,depth_m,o2,he\n";
+    for (std::size_t i = 0; i < samples; ++i) {
+      // Gases of 21 % oxygen with 0, 0.1, 0.2 ... % helium, one per sample.
+      const std::string he = i < gases ? std::to_string(static_cast<double>(i) / 1000) : "";
+      t += std::to_string(i) + ",10" + (he.empty() ? "" : ",0.21," + he) + "\n";
+    }
+    return t;
+  };
+  auto logbook = [](std::size_t dives) {
+    std::string t = "<divelog><dives>\n";
+    for (std::size_t i = 0; i < dives; ++i) t += "<dive><sample time='0:00 min' depth='0 m'/><sample time='1:00 min' depth='5 m'/></dive>\n";
+    return t + "</dives></divelog>\n";
+  };
+  auto uddf = [](std::size_t mixes) {
+    std::string t = "<uddf><gasdefinitions>\n";
+    for (std::size_t i = 0; i < mixes; ++i) t += "<mix id='m" + std::to_string(i) + "'><o2>0.21</o2></mix>\n";
+    return t + "</gasdefinitions><profiledata><repetitiongroup><dive><samples><waypoint><divetime>0</divetime><depth>0</depth>"
+               "</waypoint></samples></dive></repetitiongroup></profiledata></uddf>\n";
+  };
+  struct {
+    const char* what;
+    std::string at_limit, beyond, want;
+  } cases[] = {
+      {"samples", csv(kMaxDiveSamples, 0), csv(kMaxDiveSamples + 1, 0), "t: dive 1: line 200002: more than 200000 samples in the dive"},
+      {"gases", csv(kMaxDiveGases, kMaxDiveGases), csv(kMaxDiveGases + 1, kMaxDiveGases + 1),
+       "t: dive 1: line 102: more than 100 gases in the dive"},
+      {"dives", logbook(kMaxLogDives), logbook(kMaxLogDives + 1), "t: line 10002: more than 10000 dives in the file"},
+      {"mixes", uddf(kMaxDiveGases), uddf(kMaxDiveGases + 1), "t: line 102: more than 100 mixes defined"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(read_log_text(c.at_limit, "t").error, "");
+    const LogRead r = read_log_text(c.beyond, "t");
+    EXPECT_EQ(r.error, c.want);
+    EXPECT_TRUE(r.log.dives.empty());
+  }
+}
+
+TEST(LogReaders, ReadingTakesTimeInProportionToTheFile) {
+  // 40,000 waypoints of one UDDF dive and a logbook of 4,000 dives: each
+  // line found anew from the start of the file made these take seconds
+  // (the time grew with the square of the file); read in one pass they take
+  // milliseconds. Processor time, in optimised builds.
+  std::string uddf = "<uddf><profiledata><repetitiongroup><dive id='long'><samples>\n";
+  for (int t = 0; t < 40000; ++t) uddf += "<waypoint><divetime>" + std::to_string(t) + "</divetime><depth>10</depth></waypoint>\n";
+  uddf += "</samples></dive></repetitiongroup></profiledata></uddf>\n";
+  std::string logbook = "<divelog><dives>\n";
+  for (int n = 0; n < 4000; ++n)
+    logbook += "<dive number='" + std::to_string(n + 1) +
+               "'>\n<cylinder o2='21.0%' />\n<sample time='0:00 min' depth='0.0 m' />\n<sample time='1:00 min' depth='10.0 m' />\n"
+               "<sample time='9:00 min' depth='10.0 m' />\n<sample time='10:00 min' depth='0.0 m' />\n</dive>\n";
+  logbook += "</dives></divelog>\n";
+  auto cpu_ms = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+  };
+  for (const auto& [text, dives] : {std::pair{&uddf, 1u}, std::pair{&logbook, 4000u}}) {
+    const double c0 = cpu_ms();
+    const LogRead r = read_log_text(*text, "big");
+    const double ms = cpu_ms() - c0;
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.log.dives.size(), dives);
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+    (void)ms;
+#else
+    EXPECT_LT(ms, 1000.0) << dives << " dive(s)";
+#endif
+  }
+}
+
+TEST(LogReaders, AStopRequestEndsTheReading) {
+  // The readers pass the stop point: with a stop posted each format ends at
+  // once (StopRequested), without one it is read.
+  for (const char* name : {"multigas.uddf", "multigas.xml", "multigas.csv"}) {
+    SCOPED_TRACE(name);
+    clear_stop();
+    EXPECT_EQ(read_log_file(fixture(name)).error, "");
+    post_stop();
+    EXPECT_THROW((void)read_log_file(fixture(name)), StopRequested);
+    clear_stop();
+  }
+}
+
+TEST(LogReadersDeathTest, APipeIsRefusedNotWaitedOn) {
+  // A pipe without a writer: the reading says what it is at once (the alarm
+  // ends a reader that waits).
+  test::TempHome home;
+  const std::string fifo = (home.path() / "dive.csv").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        const LogRead r = read_log_file(fifo);
+        std::exit(r.error == fifo + ": is not a regular file (a device or a pipe is not read)" ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(LogReaders, AGasChangeBetweenSamplesGetsASampleOfItsOwn) {
@@ -165,6 +298,34 @@ TEST(LogReaders, AGasChangeBetweenSamplesGetsASampleOfItsOwn) {
   EXPECT_EQ(s[1].gas, 0);
   EXPECT_EQ(s[2].gas, 1);
   EXPECT_EQ(r.log.dives[0].gases[1].name(), "EAN50");
+}
+
+TEST(LogReaders, GasChangesBetweenAtAndOnTheSameMomentAsSamples) {
+  // Two changes between the samples at 60 s (20 m) and 120 s (10 m) each get
+  // a sample on the straight line: 80 s at 16.67 m, 100 s at 13.33 m; a
+  // change at 120 s is made at that sample; of two changes at 150 s the
+  // later one in the file holds, on one sample of its own (10 m).
+  const std::string text =
+      "<divelog><dives><dive number='1'>\n<cylinder o2='21.0%' />\n<cylinder o2='50.0%' />\n<cylinder o2='100.0%' />\n"
+      "<event time='1:40 min' name='gaschange' cylinder='2' />\n<event time='1:20 min' name='gaschange' cylinder='1' />\n"
+      "<event time='2:00 min' name='gaschange' cylinder='0' />\n<event time='2:30 min' name='gaschange' cylinder='1' />\n"
+      "<event time='2:30 min' name='gaschange' cylinder='2' />\n"
+      "<sample time='1:00 min' depth='20.0 m' />\n<sample time='2:00 min' depth='10.0 m' />\n<sample time='3:00 min' depth='10.0 m' />\n"
+      "</dive></dives></divelog>\n";
+  const LogRead r = read_log_text(text, "changes.xml");
+  ASSERT_EQ(r.error, "");
+  const auto& s = r.log.dives[0].samples;
+  const struct {
+    double t, depth;
+    int gas;
+  } want[] = {{0, 0, 0}, {60, 20, 0}, {80, 20 - 10.0 / 3, 1}, {100, 20 - 20.0 / 3, 2}, {120, 10, 0}, {150, 10, 2}, {180, 10, 2}};
+  ASSERT_EQ(s.size(), std::size(want));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_DOUBLE_EQ(s[i].time_s, want[i].t);
+    EXPECT_NEAR(s[i].depth_m, want[i].depth, 1e-12);
+    EXPECT_EQ(s[i].gas, want[i].gas);
+  }
 }
 
 TEST(LogReaders, BailoutAndOlderGasChanges) {

@@ -251,6 +251,28 @@ TEST(PlanCylinders, RuleOfThirdsReserve) {
   EXPECT_TRUE(warned);
 }
 
+TEST(PlanCylinders, TheGasOfAMixIsSharedByContent) {
+  // Each cylinder gives its mix's gas in proportion to what it holds (water
+  // volume x fill pressure): 12 L and 6 L of air at 200 bar give 2/3 and 1/3
+  // of the air, the EAN50 cylinder all the EAN50, the oxygen cylinder (never
+  // breathed) nothing; a thousand equal cylinders give a thousandth each.
+  PlanInput in = single(40, 25, "air", {{mix("50"), GasRole::Deco, {}}});
+  in.settings.cylinders = {{mix("air"), 12, 200}, {mix("50"), 7, 200}, {mix("air"), 6, 200}, {mix("O2"), 3, 200}};
+  const DivePlan d = only_dive(plan_from_levels(Environment::standard(), in));
+  ASSERT_EQ(d.totals.gas.size(), 2u);
+  const double air = d.totals.gas[0].litres, ean50 = d.totals.gas[1].litres;
+  ASSERT_EQ(d.totals.cylinders.size(), 4u);
+  EXPECT_NEAR(d.totals.cylinders[0].used_litres, air * 2 / 3, 1e-9);
+  EXPECT_NEAR(d.totals.cylinders[1].used_litres, ean50, 1e-9);
+  EXPECT_NEAR(d.totals.cylinders[2].used_litres, air / 3, 1e-9);
+  EXPECT_EQ(d.totals.cylinders[3].used_litres, 0);
+  EXPECT_EQ(d.totals.cylinders[3].pressure_left, 200);
+  in.settings.cylinders.assign(1000, {mix("air"), 10, 200});
+  const DivePlan many = only_dive(plan_from_levels(Environment::standard(), in));
+  ASSERT_EQ(many.totals.cylinders.size(), 1000u);
+  for (const CylinderState& c : many.totals.cylinders) EXPECT_NEAR(c.used_litres, air / 1000, 1e-9);
+}
+
 bool has_warning(const DivePlan& d, WarningCode c) {
   for (const Warning& w : d.warnings)
     if (w.code == c) return true;

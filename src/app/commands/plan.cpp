@@ -427,8 +427,18 @@ void cmd_plan(Session& s) {
   } else {
     in = live_plan_input(s);
   }
-  if (has_diluent(s) && choose_loop(s)) on_the_loop(s, in);
-  else in.settings.model = choose_model(s);
+  if (has_diluent(s) && choose_loop(s)) {
+    // On the loop the plan goes with the bailout from the worst point of the
+    // dive so far: a diver back at the surface (a finished dive loaded by
+    // LOG) has none.
+    if (c == '\0' && !(s.st.DEPTH > 0)) {
+      s.con.line(" PLAN: the diver is at the surface: N for a new dive from levels");
+      return;
+    }
+    on_the_loop(s, in);
+  } else {
+    in.settings.model = choose_model(s);
+  }
   // What the plan is made with, before it.
   s.con.line(" PLAN: " + plan_model_text(in.settings) + "   " + plan_ascent_text(in.settings));
   s.con.line(X(7) + plan_gases_text(in.settings, in.gases));

@@ -12,6 +12,7 @@
 #include "app/commands/vpmb.hpp"
 #include "app/protocol_writer.hpp"
 #include "base/fixed_format.hpp"
+#include "base/printable.hpp"
 #include "output/log_readers.hpp"
 #include "replay/replay.hpp"
 #include "vpmb/live.hpp"
@@ -29,20 +30,17 @@ const char* const kLogUsage[] = {
 
 namespace {
 
-// Larger files are not read (a dive log of days at one-second samples is
-// far smaller).
-constexpr std::uintmax_t kMaxLogBytes = 64u << 20;
 constexpr double kSecondsPerMinute = 60.0;
 // The prompt's VPM-B record at conservatism +0, as the dive steps keep it.
 constexpr int kPromptConservatism = 0;
 
 // The file as typed (absolute, or from the working directory), else in the
-// data directory's PROT; only regular files.
+// data directory's PROT; only regular files (the reader refuses one too large).
 std::optional<std::filesystem::path> find_log(const Session& s, const std::string& typed) {
   if (typed.empty()) return std::nullopt;
   std::error_code ec;
   for (const std::filesystem::path& p : {std::filesystem::path(typed), s.prot_dir() / typed})
-    if (std::filesystem::is_regular_file(p, ec) && std::filesystem::file_size(p, ec) <= kMaxLogBytes && !ec) return p;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
   return std::nullopt;
 }
 
@@ -60,7 +58,7 @@ void cmd_log(Session& s) {
   const std::string typed = c.read_line();
   const auto path = find_log(s, typed);
   if (!path) {
-    c.line(" no such file: \"" + typed + "\"; the state is unchanged");
+    c.line(" no such file: \"" + printable(typed) + "\"; the state is unchanged");
     return;
   }
   const LogRead read = read_log_file(*path);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/commands/plan.hpp"
+#include "app/commands/recorded.hpp"
 #include "app/commands/vpmb.hpp"
 #include "base/fixed_format.hpp"
 #include "vpmb/live.hpp"
@@ -140,6 +141,23 @@ TEST(PlanCommand, DiluentAtGasOffersTheLoopOrOpenCircuit) {
     EXPECT_EQ(text.str().find("\"bailout\": {") != std::string::npos, loop) << plan;
     EXPECT_NE(plan.find("way of breathing"), std::string::npos) << plan;
   }
+}
+
+// After LOG of a finished dive the diver is at the surface: the loop has no
+// worst point to bail out from, and PLAN says so (a new dive from levels
+// still plans on the loop).
+TEST(PlanCommand, OnTheLoopAtTheSurfaceAfterLogSaysSo) {
+  test::StringSession ss;
+  ss.run(cmd_log, std::string(KELP_SOURCE_DIR) + "/tests/output/fixtures/multigas.xml\n\n");
+  ASSERT_EQ(ss.st().DEPTH, 0);
+  ASSERT_EQ(ss.st().MAXDEPTH, 40);
+  ss.run(cmd_gas, "A\nL\n0.21\n0\n\n");
+  const auto out = ss.run(cmd_plan, "\nC\n");
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), " PLAN: the diver is at the surface: N for a new dive from levels");
+  EXPECT_FALSE(std::filesystem::exists(ss.home.prot("PLAN.JSON")));
+  const std::string plan = joined(ss.run(cmd_plan, "N\n10\n30.\n20.\n0\nC\n\n\n"));
+  EXPECT_NE(plan.find(" plan by kelp"), std::string::npos) << plan;
 }
 
 TEST(PlanCommand, WritesTheTableTheFilesAndThePicture) {
