@@ -3,7 +3,8 @@
 // exit status is 0, 2 for a usage error or no data directory, and 128 + n
 // when signal n ended the run; `kelp plan` and `kelp log` run as front ends
 // (app/front_end.hpp).
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     const bool plan = std::string(argv[1]) == "plan";
     SignalGuard signals(BrokenPipe::Ends);
     return run_front_end(plan ? "kelp plan" : "kelp log", plan ? run_plan_command : run_log_command,
-                         std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr, stdout);
+                         std::vector<std::string>(argv + 2, argv + argc), STDOUT_FILENO, std::cerr);
   }
   Options opt = parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!opt.error.empty()) {

@@ -6,7 +6,6 @@
 // /dev/full) is one line on the error stream and exit status 1.
 #pragma once
 
-#include <cstdio>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -16,10 +15,9 @@ namespace kelp {
 // A front end: its options, standard output and error; the exit status.
 using FrontEnd = int (*)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// Runs `run` with the arguments. `name` ("kelp plan") starts the line that
-// says standard output failed; `stream` is the C stream under `out` (stdout),
-// flushed and checked as well, or nullptr.
-int run_front_end(const char* name, FrontEnd run, const std::vector<std::string>& args, std::ostream& out,
-                  std::ostream& err, std::FILE* stream = nullptr);
+// Runs `run` with the arguments, its standard output written to the
+// descriptor `out_fd` (1 in the program). `name` ("kelp plan") starts the
+// line that says standard output failed.
+int run_front_end(const char* name, FrontEnd run, const std::vector<std::string>& args, int out_fd, std::ostream& err);
 
 }  // namespace kelp
