@@ -59,6 +59,8 @@ class DescriptorBuf final : public std::streambuf {
 int run_front_end(const char* name, FrontEnd run, const std::vector<std::string>& args, int out_fd, std::ostream& err) {
   DescriptorBuf buf(out_fd);
   std::ostream out(&buf);
+  // A person watching sees each line as it is made.
+  if (::isatty(out_fd) != 0) out << std::unitbuf;
   int status = 0;
   try {
     status = run(args, out, err);
@@ -68,9 +70,9 @@ int run_front_end(const char* name, FrontEnd run, const std::vector<std::string>
     return kSignalStatusBase + pending_signal();
   }
   out.flush();
+  // A signal noted after the last point that listens still ends the run so.
+  if (const int signo = pending_signal(); signo != 0) return kSignalStatusBase + signo;
   if (buf.error() != 0) {
-    // A signal that interrupted the write is the reason, not the write.
-    if (const int signo = pending_signal(); signo != 0) return kSignalStatusBase + signo;
     err << name << ": standard output: write failed: " << std::strerror(buf.error()) << "\n";
     if (status == 0) status = 1;
   }
