@@ -91,10 +91,11 @@ class TemporarySink final : public ByteSink {
 };
 
 // Makes the temporary beside the target under a fresh name, and keeps its
-// name where remove_unfinished_file finds it. The name carries the process
-// id, so that it is set aside before the file exists without ever naming
-// another process's temporary.
-int create_temporary(const std::filesystem::path& dir, std::string& name) {
+// name where remove_unfinished_file finds it (`kept`; a name too long for
+// the buffer is not kept). The name carries the process id, so that it is
+// set aside before the file exists without ever naming another process's
+// temporary.
+int create_temporary(const std::filesystem::path& dir, std::string& name, bool& kept) {
   std::random_device seed;
   std::mt19937 random{seed()};
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -103,7 +104,7 @@ int create_temporary(const std::filesystem::path& dir, std::string& name) {
     std::string leaf = std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-";
     for (int i = 0; i < kRandomChars; ++i) leaf += kChars[pick(random)];
     name = (dir / leaf).string();
-    const bool kept = name.size() < sizeof g_unfinished && g_has_unfinished == 0;
+    kept = name.size() < sizeof g_unfinished && g_has_unfinished == 0;
     if (kept) {
       std::memcpy(g_unfinished, name.c_str(), name.size() + 1);
       std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -113,6 +114,7 @@ int create_temporary(const std::filesystem::path& dir, std::string& name) {
     const int error = errno;
     if (fd >= 0) return fd;
     if (kept) g_has_unfinished = 0;
+    kept = false;
     errno = error;
     if (error != EEXIST) return -1;
   }
@@ -155,7 +157,8 @@ FileWrite replace_file(const std::filesystem::path& path, const FileProducer& pr
   const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   remove_stale_temporaries(dir);
   std::string tmp;
-  int fd = create_temporary(dir, tmp);
+  bool kept = false;
+  int fd = create_temporary(dir, tmp, kept);
   if (fd < 0) {
     const int error = errno != 0 ? errno : EIO;
     return {FileWrite::Status::CannotCreate, error, create_reason(dir, error)};
@@ -167,12 +170,13 @@ FileWrite replace_file(const std::filesystem::path& path, const FileProducer& pr
     int& fd;
     const std::string& tmp;
     const bool& renamed;
+    bool kept;
     ~Cleanup() {
       if (fd >= 0) ::close(fd);
       if (!renamed) ::unlink(tmp.c_str());
-      forget_temporary();
+      if (kept) forget_temporary();
     }
-  } cleanup{fd, tmp, renamed};
+  } cleanup{fd, tmp, renamed, kept};
 
   TemporarySink sink(fd, calls);
   std::string produce_why;

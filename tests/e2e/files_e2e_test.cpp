@@ -116,6 +116,43 @@ TEST(FilesRun, ANonFileTargetIsRefusedAndEveryFailureIsReported) {
                          nowhere.parent_path().string() + " does not exist\n");
 }
 
+// SIGTERM at moments spread over a run that writes a PNG slate (a 90 m
+// dive with some 25 stops and six contingencies: a fifth of a second): each
+// run ends whole (status 0) or by the signal (128 + 15, or killed before its
+// handlers are in place), and no temporary is left beside the slate; a slate
+// that is there is a whole PNG.
+TEST(FilesRun, ASignalDuringTheSlateLeavesNoTemporary) {
+  test::TempHome dir;
+  const fs::path png = dir.path() / "s.png";
+  const std::vector<std::string> args = {"plan",    "--level", "90:25", "--gas",  "10/70", "--deco", "21/35",
+                                          "--deco",  "50",      "--deco", "O2",    "--gf",   "20/70", "--contingency",
+                                          "--slate", png.string()};
+  for (int ms = 0; ms <= 300; ms += 20) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      test::exec_kelp(args, {});
+    }
+    usleep(static_cast<useconds_t>(ms * 1000));
+    kill(pid, SIGTERM);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    // Killed outright only before its handlers are in place, at the start.
+    const bool whole_or_signalled = WIFEXITED(st) ? WEXITSTATUS(st) == 0 || WEXITSTATUS(st) == 128 + SIGTERM
+                                                  : WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM;
+    EXPECT_TRUE(whole_or_signalled) << ms << " ms: " << st;
+    for (const std::string& n : names_in(dir.path())) {
+      EXPECT_EQ(n.rfind(".kelp-state-", 0), std::string::npos) << ms << " ms";
+    }
+    if (fs::exists(png)) {
+      EXPECT_EQ(test::read_file(png).substr(1, 3), "PNG") << ms << " ms";
+    }
+  }
+}
+
 TEST(FilesRun, StandardOutputThatCannotBeWrittenIsOneLineAndStatusOne) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const struct {
