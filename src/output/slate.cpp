@@ -203,7 +203,7 @@ struct Setting {
   double size = kSmallestBlockSize;
 };
 
-// The parts of the document that do not depend on the setting.
+// What the slate holds, whatever the setting.
 struct SlateParts {
   std::vector<std::string> first_head, later_head, notes;
   std::vector<Block> blocks;
