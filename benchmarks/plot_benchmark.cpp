@@ -50,7 +50,7 @@ void BM_DrawAndSave(benchmark::State& state, Draw draw) {
     const std::unique_ptr<PlotCanvas> g = canvas(m, state);
     if (g == nullptr) break;
     draw(*g, st);
-    benchmark::DoNotOptimize(g->save_png(home.prot("T.PNG")));
+    benchmark::DoNotOptimize(save_png(*g, home.prot("T.PNG")).ok());
   }
 }
 

@@ -1,13 +1,17 @@
 // kelp: the interactive decompression calculator. Parses the command line,
 // finds the data directory, and runs the command loop on the terminal. The
 // exit status is 0, 2 for a usage error or no data directory, and 128 + n
-// when signal n ended the run.
+// when signal n ended the run; `kelp plan` and `kelp log` run as front ends
+// (app/front_end.hpp).
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
 
 #include "app/build_info.hpp"
 #include "app/command_loop.hpp"
+#include "app/front_end.hpp"
 #include "app/log_cli.hpp"
 #include "app/options.hpp"
 #include "app/plan_cli.hpp"
@@ -18,10 +22,12 @@
 
 int main(int argc, char** argv) {
   using namespace kelp;
-  if (argc > 1 && std::string(argv[1]) == "plan")
-    return run_plan_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
-  if (argc > 1 && std::string(argv[1]) == "log")
-    return run_log_command(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  if (argc > 1 && (std::string(argv[1]) == "plan" || std::string(argv[1]) == "log")) {
+    const bool plan = std::string(argv[1]) == "plan";
+    SignalGuard signals(BrokenPipe::Ends);
+    return run_front_end(plan ? "kelp plan" : "kelp log", plan ? run_plan_command : run_log_command,
+                         std::vector<std::string>(argv + 2, argv + argc), STDOUT_FILENO, std::cerr);
+  }
   Options opt = parse_options(std::vector<std::string>(argv + 1, argv + argc));
   if (!opt.error.empty()) {
     std::cerr << opt.error << "\n" << kUsage << "\n";

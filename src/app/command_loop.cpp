@@ -49,9 +49,27 @@ std::string word_of(const std::string& cmd4) {
   throw Cancelled{};
 }
 
+// "A, B and C": the files the command under way wrote.
+std::string files_written(const Session& s) {
+  std::string out;
+  const std::size_t n = s.files_written.size();
+  for (std::size_t i = 0; i < n; ++i) out += (i == 0 ? "" : i + 1 == n ? " and " : ", ") + s.files_written[i].string();
+  return out;
+}
+
+// The note of a cancelled command: what of it stays (its protocol step, the
+// files it wrote), or that nothing does.
+std::string cancel_note(const std::string& word, bool put_back, const Session& s) {
+  std::string stays = put_back ? "" : "its step was recorded in the protocol";
+  if (!s.files_written.empty()) stays += (stays.empty() ? "it wrote " : " and it wrote ") + files_written(s);
+  if (stays.empty()) return word + " cancelled: nothing of it was applied";
+  return word + " cancelled after " + stays + (put_back ? "; nothing else of it was applied" : "");
+}
+
 // Runs one command; Ctrl-C abandons it and puts the state back as it was.
 void run_command(Session& s, const Command& cmd) {
   const BeforeCommand before(s);
+  s.files_written.clear();
   s.con.asking = word_of(s.cmd);
   try {
     try {
@@ -62,8 +80,8 @@ void run_command(Session& s, const Command& cmd) {
   } catch (const Cancelled&) {
     const std::string word = s.con.asking;
     s.con.asking.clear();
-    if (before.put_back(s)) s.con.note(word + " cancelled: nothing of it was applied");
-    else s.con.note(word + " cancelled after its step was recorded in the protocol");
+    const bool put_back = before.put_back(s);
+    s.con.note(cancel_note(word, put_back, s));
     return;
   }
   s.con.asking.clear();

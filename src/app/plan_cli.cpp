@@ -1058,23 +1058,25 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
       out << (c.contingency ? contingency_json(r, variants, source) : plan_json(r, source));
       break;
   }
+  // Each file is tried, and each that failed is one line with its reason.
   PlotModules modules;
+  int status = 0;
   if (c.png) {
     std::string why;
     if (!save_plan_profile_png(modules, plan_profile(r, {source.program, 0, source.tissues, c.units}), *c.png, why)) {
       err << "kelp plan: --png: " << c.png->string() << " not written: " << why << "\n";
-      return 1;
+      status = 1;
     }
   }
   if (c.slate) {
-    std::string why;
-    if (!modules.write_slate(slate_document(r, variants, c.contingency_options, source), *c.slate,
-                             *slate_format(c.slate->string()), why)) {
-      err << "kelp plan: --slate: " << c.slate->string() << " not written: " << why << "\n";
-      return 1;
+    const FileWrite w = modules.write_slate(slate_document(r, variants, c.contingency_options, source), *c.slate,
+                                            *slate_format(c.slate->string()));
+    if (!w.ok()) {
+      err << "kelp plan: --slate: " << c.slate->string() << " not written: " << w.why << "\n";
+      status = 1;
     }
   }
-  return 0;
+  return status;
 }
 
 }  // namespace kelp

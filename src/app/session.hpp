@@ -42,6 +42,10 @@ struct Session {
   // The gases set with GAS for PLAN and CMP: at most one bottom gas, travel
   // and deco gases. Empty: the breathing mix alone. Cleared by CLR.
   std::vector<plan::Gas> plan_gases;
+  // The files the command under way has written (the loop clears it before
+  // each command): a cancelled command names them, since they stay.
+  std::vector<std::filesystem::path> files_written;
+  void wrote(const std::filesystem::path& path) { files_written.push_back(path); }
 
   // The operating system. Each defaults to the real one; tests replace them.
   // Runs one line of the second command processor ("!"); /bin/sh -c by default.

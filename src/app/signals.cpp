@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "base/stop.hpp"
+#include "output/file_replace.hpp"
 
 namespace kelp {
 
@@ -36,7 +37,9 @@ extern "C" void note_signal(int signo) {
   const int saved_errno = errno;
   const bool cancel = signo == SIGINT && g_sigint_cancels != 0;
   if (g_pending != 0 || (cancel && g_cancel != 0)) {
-    // The first one was not picked up (a long computation): end now.
+    // The first one was not picked up (a long computation, a write that
+    // hangs): end now, without the temporary of a file half written.
+    remove_unfinished_file();
     if (g_have_tty) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_tty);
     _exit(128 + signo);
   }
@@ -49,7 +52,7 @@ extern "C" void note_signal(int signo) {
 
 }  // namespace
 
-SignalGuard::SignalGuard() {
+SignalGuard::SignalGuard(BrokenPipe broken_pipe) {
   g_pending = 0;
   g_cancel = 0;
   clear_stop();
@@ -70,10 +73,10 @@ SignalGuard::SignalGuard() {
   sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns with EINTR
   for (int i = 0; i < 3; ++i) sigaction(kEndingSignals[i], &sa, &g_old[i]);
 
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &g_old_pipe);
+  struct sigaction pipe_action {};
+  pipe_action.sa_handler = broken_pipe == BrokenPipe::Ignored ? SIG_IGN : SIG_DFL;
+  sigemptyset(&pipe_action.sa_mask);
+  sigaction(SIGPIPE, &pipe_action, &g_old_pipe);
 }
 
 SignalGuard::~SignalGuard() {

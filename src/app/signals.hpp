@@ -9,6 +9,8 @@
 // instead: the console raises Cancelled at its read and the loop abandons
 // the command under way. Both kinds also post a stop request (base/stop.hpp),
 // so that a long computation ends within a second.
+// A second signal that ends the process at once removes the temporary file
+// of a write under way first (output/file_replace.hpp).
 // One SignalGuard lives in main for the whole run (handlers are process-wide).
 #pragma once
 
@@ -16,11 +18,16 @@
 
 namespace kelp {
 
+// What SIGPIPE does: ignored in the session (a reader that went away only
+// stops the text window); in kelp plan and kelp log it ends the process
+// quietly, as it ends any filter whose reader went away.
+enum class BrokenPipe { Ignored, Ends };
+
 class SignalGuard {
  public:
-  // Installs the handlers, ignores SIGPIPE and remembers the terminal mode
-  // of stdin when it is a terminal.
-  SignalGuard();
+  // Installs the handlers, sets SIGPIPE and remembers the terminal mode of
+  // stdin when it is a terminal.
+  explicit SignalGuard(BrokenPipe broken_pipe = BrokenPipe::Ignored);
   // Puts the old dispositions back, and the terminal mode when a signal
   // ended the run.
   ~SignalGuard();

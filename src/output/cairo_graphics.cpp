@@ -2,14 +2,8 @@
 
 #include <cairo.h>
 
-#include "output/state_file.hpp"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -32,6 +26,10 @@ constexpr double kPixelLimit = 1e5;
 double pixel_centre(double v) { return std::floor(std::clamp(v, -kPixelLimit, kPixelLimit) + 0.5); }
 
 }  // namespace
+
+int write_to_sink(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<ByteSink*>(closure)->put(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
 
 CairoGraphics::CairoGraphics()
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPlotWidth, kPlotHeight)),
@@ -166,19 +164,13 @@ void CairoGraphics::graphics_text(std::string_view s) {
   cur_x_ += te.x_advance * (x_right_ - x_left_) / (kPlotWidth - 1);
 }
 
-bool CairoGraphics::save_png(const std::filesystem::path& path) {
+bool CairoGraphics::write_png(ByteSink& sink, std::string& why) {
   cairo_surface_flush(surface_);
-  // Whole or not at all: into a temporary file beside it, then renamed over
-  // the old picture (a link at the path is replaced, never followed).
-  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string tmp = (dir / (std::string(kStateTemporaryPrefix) + "XXXXXX")).string();
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  ::close(fd);
-  const bool ok = cairo_surface_write_to_png(surface_, tmp.c_str()) == CAIRO_STATUS_SUCCESS && ::chmod(tmp.c_str(), 0644) == 0 &&
-                  std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  const cairo_status_t st = cairo_surface_write_to_png_stream(
+      surface_, [](void* c, const unsigned char* d, unsigned int n) { return static_cast<cairo_status_t>(write_to_sink(c, d, n)); },
+      &sink);
+  if (st != CAIRO_STATUS_SUCCESS) why = cairo_status_to_string(st);
+  return st == CAIRO_STATUS_SUCCESS;
 }
 
 PlotImage CairoGraphics::image() {

@@ -1,11 +1,11 @@
 // The graphics mode painted with cairo on a 640 x 480 image in the palette:
 // no antialiasing, so every pixel holds a palette colour exactly. Window text
 // is set cell by cell on the 7 x 16 grid in a monospaced font; graphics text
-// uses a bold serif. The image can be saved as PNG and handed to a viewer.
+// uses a bold serif. The image can be written as PNG and handed to a viewer.
 // Built into the plot module (kelp-plot.so), which links cairo.
 #pragma once
 
-#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "output/plot_canvas.hpp"
@@ -15,6 +15,11 @@ typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace kelp {
+
+// cairo's write callback of the module's files (closure: a ByteSink): the
+// bytes go to the sink, and a sink that failed (a full disk, a stop request)
+// makes cairo stop with a write error. Returns a cairo_status_t.
+int write_to_sink(void* closure, const unsigned char* data, unsigned int length);
 
 class CairoGraphics : public PlotCanvas {
  public:
@@ -37,7 +42,7 @@ class CairoGraphics : public PlotCanvas {
   void fill_rect(double x1, double y1, double x2, double y2) override;
   void graphics_text(std::string_view s) override;
 
-  bool save_png(const std::filesystem::path& path) override;
+  bool write_png(ByteSink& sink, std::string& why) override;
   PlotImage image() override;
 
  private:

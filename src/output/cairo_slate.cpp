@@ -5,17 +5,11 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "output/cairo_graphics.hpp"
 #include "output/plot_canvas.hpp"
-#include "output/state_file.hpp"
 
 namespace kelp {
 
@@ -65,8 +59,12 @@ bool failed(cairo_status_t st, std::string* why) {
   return true;
 }
 
-bool write_pdf(const SlateDocument& doc, const char* path, std::string* why) {
-  cairo_surface_t* s = cairo_pdf_surface_create(path, doc.width, doc.height);
+cairo_status_t to_sink(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<cairo_status_t>(write_to_sink(closure, data, length));
+}
+
+bool write_pdf(const SlateDocument& doc, ByteSink& sink, std::string* why) {
+  cairo_surface_t* s = cairo_pdf_surface_create_for_stream(to_sink, &sink, doc.width, doc.height);
   cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, doc.title.c_str());
   cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "kelp");
   cairo_t* cr = cairo_create(s);
@@ -74,14 +72,17 @@ bool write_pdf(const SlateDocument& doc, const char* path, std::string* why) {
     paint_page(cr, p, doc.width, doc.height);
     cairo_show_page(cr);
   }
+  bool ok = !failed(cairo_status(cr), why);
   cairo_destroy(cr);
+  // The last pages and the trailer are written here: its status is the
+  // write's.
   cairo_surface_finish(s);
-  const bool ok = !failed(cairo_surface_status(s), why);
+  ok = !failed(cairo_surface_status(s), why) && ok;
   cairo_surface_destroy(s);
   return ok;
 }
 
-bool write_png(const SlateDocument& doc, const char* path, std::string* why) {
+bool write_png(const SlateDocument& doc, ByteSink& sink, std::string* why) {
   const int page_w = static_cast<int>(doc.width * kPngScale + 0.5);
   const int page_h = static_cast<int>(doc.height * kPngScale + 0.5);
   const int n = std::max<int>(1, static_cast<int>(doc.pages.size()));
@@ -98,7 +99,7 @@ bool write_png(const SlateDocument& doc, const char* path, std::string* why) {
   }
   cairo_destroy(cr);
   cairo_surface_flush(s);
-  const bool ok = !failed(cairo_surface_status(s), why) && !failed(cairo_surface_write_to_png(s, path), why);
+  const bool ok = !failed(cairo_surface_status(s), why) && !failed(cairo_surface_write_to_png_stream(s, to_sink, &sink), why);
   cairo_surface_destroy(s);
   return ok;
 }
@@ -107,26 +108,9 @@ bool write_png(const SlateDocument& doc, const char* path, std::string* why) {
 
 }  // namespace kelp
 
-// The slate entry point of the plot module: written to a temporary file
-// beside the target and renamed over it, so an old slate stays whole when
-// the new one fails.
-extern "C" __attribute__((visibility("default"))) bool kelp_write_slate(const kelp::SlateDocument& doc, const char* path,
-                                                                        kelp::SlateFormat format, std::string* why) {
-  const std::string target = path;
-  const std::size_t slash = target.rfind('/');
-  std::string tmp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                    kelp::kStateTemporaryPrefix + "XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    if (why != nullptr) *why = std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  bool ok = format == kelp::SlateFormat::Pdf ? kelp::write_pdf(doc, tmp.c_str(), why) : kelp::write_png(doc, tmp.c_str(), why);
-  if (ok && (::chmod(tmp.c_str(), 0644) != 0 || std::rename(tmp.c_str(), path) != 0)) {
-    if (why != nullptr) *why = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+// The slate entry point of the plot module: the pages painted into the sink
+// (a temporary file that the caller renames over the target when it is whole).
+extern "C" __attribute__((visibility("default"))) bool kelp_write_slate(const kelp::SlateDocument& doc, kelp::SlateFormat format,
+                                                                        kelp::ByteSink& sink, std::string* why) {
+  return format == kelp::SlateFormat::Pdf ? kelp::write_pdf(doc, sink, why) : kelp::write_png(doc, sink, why);
 }

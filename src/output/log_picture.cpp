@@ -157,10 +157,10 @@ bool save_log_picture_png(PlotModules& modules, const replay::DiveAnalysis& d, c
   const std::unique_ptr<PlotCanvas> g = modules.new_canvas(why);
   if (g == nullptr) return false;
   draw_log_picture(*g, d);
-  const bool saved = g->save_png(file);
+  const FileWrite w = save_png(*g, file);
   g->leave_graphics();
-  if (!saved) why = "the file cannot be written";
-  return saved;
+  if (!w.ok()) why = w.why;
+  return w.ok();
 }
 
 }  // namespace kelp

@@ -241,10 +241,10 @@ bool save_plan_profile_png(PlotModules& modules, const PlanProfile& p, const std
   const std::unique_ptr<PlotCanvas> g = modules.new_canvas(why);
   if (g == nullptr) return false;
   draw_plan_profile(*g, p);
-  const bool saved = g->save_png(file);
+  const FileWrite w = save_png(*g, file);
   g->leave_graphics();
-  if (!saved) why = "the file cannot be written";
-  return saved;
+  if (!w.ok()) why = w.why;
+  return w.ok();
 }
 
 }  // namespace kelp

@@ -3,11 +3,13 @@
 // 640 x 480 picture that can be saved as PNG), from kelp-plot.so, and a
 // window that shows a finished picture, from kelp-window.so. Both sides are
 // built by this project with the same compiler; the entry points are C names.
+// The modules write no file themselves: they put the bytes into a sink, and
+// the program writes the file whole or not at all (output/file_replace.hpp).
 #pragma once
 
-#include <filesystem>
 #include <string>
 
+#include "output/file_replace.hpp"
 #include "output/graphics.hpp"
 #include "output/slate_page.hpp"
 
@@ -22,8 +24,8 @@ struct PlotImage {
 
 class PlotCanvas : public Graphics {
  public:
-  // Writes the picture as PNG, replacing the file; false when it failed.
-  virtual bool save_png(const std::filesystem::path& path) = 0;
+  // Puts the picture as PNG into the sink; false with the reason when it failed.
+  virtual bool write_png(ByteSink& sink, std::string& why) = 0;
   // The pixels as they stand (valid while the canvas lives and is not drawn on).
   virtual PlotImage image() = 0;
 };
@@ -46,9 +48,9 @@ using NewPlotCanvasFn = PlotCanvas* (*)();
 using OpenPlotWindowFn = PlotWindow* (*)(const PlotImage& img, const char* title, const char* driver);
 inline constexpr const char* kNewPlotCanvasSymbol = "kelp_new_plot_canvas";
 inline constexpr const char* kOpenPlotWindowSymbol = "kelp_open_plot_window";
-// The plot module also paints a slate into a PDF or PNG file, replacing it
-// whole; false with the reason in `why` when it could not.
-using WriteSlateFn = bool (*)(const SlateDocument& doc, const char* path, SlateFormat format, std::string* why);
+// The plot module also paints a slate as a PDF or PNG into the sink; false
+// with the reason in `why` when it could not.
+using WriteSlateFn = bool (*)(const SlateDocument& doc, SlateFormat format, ByteSink& sink, std::string* why);
 inline constexpr const char* kWriteSlateSymbol = "kelp_write_slate";
 // File names of the modules.
 inline constexpr const char* kPlotModuleName = "kelp-plot.so";

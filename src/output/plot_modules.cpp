@@ -51,11 +51,18 @@ std::unique_ptr<PlotCanvas> PlotModules::new_canvas(std::string& why) {
   return std::unique_ptr<PlotCanvas>(make());
 }
 
-bool PlotModules::write_slate(const SlateDocument& doc, const std::filesystem::path& path, SlateFormat format,
-                              std::string& why) {
+FileWrite PlotModules::write_slate(const SlateDocument& doc, const std::filesystem::path& path, SlateFormat format,
+                                   const FileCalls& calls) {
+  std::string why;
   auto write = reinterpret_cast<WriteSlateFn>(entry_of(slate_, kPlotModuleName, kWriteSlateSymbol, why));
-  if (write == nullptr) return false;
-  return write(doc, path.c_str(), format, &why);
+  if (write == nullptr) return {FileWrite::Status::Failed, 0, why};
+  return replace_file(
+      path, [&](ByteSink& sink, std::string& reason) { return write(doc, format, sink, &reason); }, calls);
+}
+
+FileWrite save_png(PlotCanvas& canvas, const std::filesystem::path& path, const FileCalls& calls) {
+  return replace_file(
+      path, [&canvas](ByteSink& sink, std::string& why) { return canvas.write_png(sink, why); }, calls);
 }
 
 std::unique_ptr<PlotWindow> PlotModules::open_window(const PlotImage& img, const std::string& title,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "output/file_replace.hpp"
 #include "output/plot_canvas.hpp"
 
 namespace kelp {
@@ -29,9 +30,11 @@ class PlotModules {
   std::unique_ptr<PlotWindow> open_window(const PlotImage& img, const std::string& title, const char* driver,
                                           std::string& why);
 
-  // Paints the slate into `path` (PDF or PNG) through the plot module; false
-  // with the reason in `why` (the module is missing, the file cannot be written).
-  bool write_slate(const SlateDocument& doc, const std::filesystem::path& path, SlateFormat format, std::string& why);
+  // Paints the slate into `path` (PDF or PNG) through the plot module, whole
+  // or not at all; the reason when not (the module is missing, the file
+  // cannot be written).
+  FileWrite write_slate(const SlateDocument& doc, const std::filesystem::path& path, SlateFormat format,
+                        const FileCalls& calls = {});
 
   // Looks for modules not loaded yet in these directories instead.
   void search_in(std::vector<std::filesystem::path> dirs) { dirs_ = std::move(dirs); }
@@ -51,5 +54,8 @@ class PlotModules {
   std::vector<std::filesystem::path> dirs_;
   Module plot_, window_, slate_;
 };
+
+// Writes the canvas's picture as PNG into `path`, whole or not at all.
+FileWrite save_png(PlotCanvas& canvas, const std::filesystem::path& path, const FileCalls& calls = {});
 
 }  // namespace kelp

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/fixed_format.hpp"
+#include "output/file_replace.hpp"
 #include "state/prompt_ranges.hpp"
 
 namespace kelp {
@@ -157,23 +158,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
-// Removes the temporary files of writes that were killed before their
-// rename: hidden names with the temporary prefix, older than a write takes.
-void remove_stale_temporaries(const std::filesystem::path& dir) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const auto now = fs::file_time_type::clock::now();
-  const auto stale = std::chrono::minutes(kStaleTemporaryMinutes);
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kStateTemporaryPrefix, 0) != 0) continue;
-    std::error_code e;
-    if (!it->is_regular_file(e) || e) continue;
-    const auto modified = it->last_write_time(e);
-    if (!e && now - modified > stale) fs::remove(it->path(), e);
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> read_state_file_creating(const std::filesystem::path& path) {
@@ -196,16 +180,6 @@ std::optional<std::string> read_state_file_creating(const std::filesystem::path&
 }
 
 namespace {
-
-bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // The 8 characters of the name that make the file name.
 std::string_view name8(std::string_view typed) { return typed.substr(0, std::min<std::size_t>(typed.size(), 8)); }
@@ -249,26 +223,16 @@ StateFileWrite write_state_file(const std::filesystem::path& path, const Profile
   ProfileState check = st;
   const StateFileRead back = read_state_text(text, check);
   if (back.status != StateFileRead::Status::Loaded)
-    return {StateFileWrite::Status::Unreadable, back.line, 0};
+    return {StateFileWrite::Status::Unreadable, back.line, 0, {}};
 
-  remove_stale_temporaries(path.parent_path());
-  std::string tmpl = (path.parent_path() / (std::string(kStateTemporaryPrefix) + "XXXXXX")).string();
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return {StateFileWrite::Status::CannotOpen, 0, errno};
-  int error = 0;
-  auto note = [&error](bool ok) {
-    if (!ok && error == 0) error = errno != 0 ? errno : EIO;
-    return ok;
-  };
-  errno = 0;
-  bool ok = note(::fchmod(fd, 0644) == 0) && note(write_all(fd, text)) && note(::fsync(fd) == 0);
-  ok = note(::close(fd) == 0) && ok;
-  ok = ok && note(std::rename(tmpl.c_str(), path.c_str()) == 0);
-  if (!ok) {
-    ::unlink(tmpl.c_str());
-    return {StateFileWrite::Status::Failed, 0, error};
+  const FileWrite w = replace_file(path, text);
+  switch (w.status) {
+    case FileWrite::Status::Written: return {};
+    case FileWrite::Status::NotRegular:
+    case FileWrite::Status::CannotCreate: return {StateFileWrite::Status::CannotOpen, 0, w.error, w.why};
+    case FileWrite::Status::Failed: break;
   }
-  return {};
+  return {StateFileWrite::Status::Failed, 0, w.error, w.why};
 }
 
 }  // namespace kelp

@@ -49,24 +49,19 @@ struct StateFileWrite {
   enum class Status {
     Saved,       // the file holds the 22 lines
     Unreadable,  // line `line` would not read back (a field too wide, a value no prompt takes)
-    CannotOpen,  // no file could be created in the directory
+    CannotOpen,  // the name is not a file's (a FIFO, a directory) or no file could be created in the directory
     Failed,      // writing failed, e.g. on a full disk (`error` holds errno); nothing was replaced
   } status = Status::Saved;
   int line = 0;
   int error = 0;
+  std::string why;  // CannotOpen and Failed: the reason in words
 };
 
-// Writes the state to path through a temporary file in the same directory
-// and a rename, only when the text reads back into a state (every field fits
+// Writes the state to path whole or not at all (output/file_replace.hpp),
+// only when the text reads back into a state (every field fits
 // and every value lies inside the range its prompt accepts). On anything but
-// Saved an earlier file of that name is untouched. Temporary files that a
-// killed write left behind (older than kStaleTemporaryMinutes) are removed.
+// Saved an earlier file of that name is untouched.
 StateFileWrite write_state_file(const std::filesystem::path& path, const ProfileState& st);
-
-// A temporary state file this old no longer belongs to a write under way.
-inline constexpr int kStaleTemporaryMinutes = 10;
-// The prefix of the temporary files (a hidden name in the data directory).
-inline constexpr const char* kStateTemporaryPrefix = ".kelp-state-";
 
 // The whole file, or nullopt when it cannot be opened or read. A missing file
 // is created empty. Stale temporary files of killed writes are removed first.

@@ -102,6 +102,20 @@ TEST(CtrlC, AfterTheStepIsRecordedTheStepStays) {
   EXPECT_EQ(prot[5].substr(0, 2), " A");
 }
 
+// PLAN writes its files before its last question: cancelled there, it names
+// them (they stay).
+TEST(CtrlC, ACancelledPlanNamesTheFilesItWrote) {
+  TerminalRun t("c\nD\n30.\n20.\nPLAN\n\n\n\n^C\nQ\n");
+  EXPECT_EQ(t.run(), 0);
+  const std::string out = t.con.output();
+  ASSERT_NE(out.find(" PLAN: contingencies (deeper, longer, lost gas)? Y = yes, ENTER = no: ^C"), std::string::npos) << out;
+  const auto prot = [&t](const char* name) { return t.home.prot(name).string(); };
+  EXPECT_TRUE(t.noted("PLAN cancelled after it wrote " + prot("PLAN.CSV") + ", " + prot("PLAN.JSON") + " and " +
+                      prot("PROFILE.PNG") + "; nothing else of it was applied"))
+      << testing::PrintToString(t.con.noted);
+  for (const char* name : {"PLAN.CSV", "PLAN.JSON", "PROFILE.PNG"}) EXPECT_TRUE(std::filesystem::exists(prot(name))) << name;
+}
+
 TEST(CtrlC, AtThePromptSaysHowToEnd) {
   TerminalRun t("c\n^C\nQ\n");
   EXPECT_EQ(t.run(), 0);

@@ -1,15 +1,21 @@
 // A signal (SIGINT, SIGTERM, SIGHUP) ends a run at the next read: no
 // farewell, but the closing X record is written and the protocol closed, and
 // the status is 128 + the signal. The guard notes a signal without ending
-// the process, wakes a poll through its descriptor and ignores SIGPIPE.
+// the process, wakes a poll through its descriptor and ignores SIGPIPE (or
+// leaves it to end kelp plan and kelp log); a second signal ends the process
+// at once, without the temporary of a file half written.
 #include <gtest/gtest.h>
 
 #include <poll.h>
 
 #include <csignal>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "app/signals.hpp"
+#include "output/file_replace.hpp"
 #include "support/string_session.hpp"
 
 namespace kelp {
@@ -89,6 +95,46 @@ TEST(Signals, ASecondSignalBeforeTheFirstIsSeenEndsTheProcessAtOnce) {
         std::abort();  // not reached
       },
       testing::ExitedWithCode(128 + SIGINT), "");
+}
+
+// A second SIGTERM during a write, before the first was picked up: the
+// process ends at once, and on the way out the temporary goes too.
+TEST(Signals, ASecondSignalDuringAWriteLeavesNoTemporary) {
+  test::TempHome dir;
+  const auto file = dir.path() / "out";
+  { std::ofstream(file) << "the old file\n"; }
+  EXPECT_EXIT(
+      {
+        SignalGuard guard;
+        (void)replace_file(file, [](ByteSink& sink, std::string&) {
+          const unsigned char half[] = "half a file";
+          sink.put(half, sizeof half);
+          raise(SIGTERM);
+          raise(SIGTERM);
+          return true;
+        });
+        std::abort();  // not reached
+      },
+      testing::ExitedWithCode(128 + SIGTERM), "");
+  EXPECT_EQ(read_file(file), "the old file\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"PROT", "out"}));
+}
+
+TEST(Signals, KelpPlanAndLogLeaveABrokenPipeToEndThem) {
+  struct sigaction before {};
+  sigaction(SIGPIPE, nullptr, &before);
+  {
+    SignalGuard guard(BrokenPipe::Ends);
+    struct sigaction pipe_now {};
+    sigaction(SIGPIPE, nullptr, &pipe_now);
+    EXPECT_EQ(pipe_now.sa_handler, SIG_DFL);
+  }
+  struct sigaction after {};
+  sigaction(SIGPIPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 }  // namespace

@@ -57,6 +57,28 @@ TEST(ContingencyRun, TheSlateOpensAndShowsEveryRunTime) {
     EXPECT_NE(text->find(title), std::string::npos) << title;
 }
 
+// Read back by a PDF reader, the slate's gas lines keep each number with its
+// unit: no line starts with the unit of a number on the line before.
+TEST(ContingencyRun, TheSlateKeepsANumberWithItsUnit) {
+  test::TempHome dir;
+  const auto pdf = dir.path() / "s.pdf";
+  const test::BinaryRun r = test::run_binary({"plan", "--level", "45:30", "--gas", "21/35", "--deco", "50", "--cylinder",
+                                              "21/35=24@232", "--cylinder", "50=11@200", "--contingency", "--slate",
+                                              pdf.string()},
+                                             "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto text = pdf_text(pdf, dir.path() / "s.txt");
+  if (!text) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
+  // 24 L at 232 bar, two thirds usable: 3712 L.
+  EXPECT_NE(text->find("3712 L usable"), std::string::npos) << *text;
+  for (const std::string& l : test::lines_of(*text)) {
+    const std::size_t first = l.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    EXPECT_NE(l.substr(first, 2), "L ") << l;
+    EXPECT_NE(l.substr(first), "L") << l;
+  }
+}
+
 TEST(ContingencyRun, APngSlateHoldsA6PagesAndTheTableFollowsThePlan) {
   test::TempHome dir;
   const auto png = dir.path() / "slate.png";

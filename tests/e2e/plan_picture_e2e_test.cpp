@@ -81,7 +81,8 @@ TEST(PlanPicture, UnwritablePngIsOneLineAndStatusOne) {
   const auto png = dir.path() / "no-such-dir" / "dive.png";
   const test::BinaryRun r = test::run_binary({"plan", "--level", "30:20", "--png", png.string()}, "");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "kelp plan: --png: " + png.string() + " not written: the file cannot be written\n");
+  EXPECT_EQ(r.err, "kelp plan: --png: " + png.string() + " not written: the directory " + png.parent_path().string() +
+                       " does not exist\n");
 }
 
 }  // namespace

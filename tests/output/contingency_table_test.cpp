@@ -334,10 +334,10 @@ TEST(Slate, WithoutThePlotModuleNothingIsWritten) {
   test::TempHome home;
   PlotModules modules({home.path() / "nowhere"});
   const Planned p = planned(trimix());
-  std::string why;
   const auto file = home.path() / "slate.pdf";
-  EXPECT_FALSE(modules.write_slate(slate_document(p.plan, p.variants, {}, {}), file, SlateFormat::Pdf, why));
-  EXPECT_EQ(why, "kelp-plot.so not found");
+  const FileWrite w = modules.write_slate(slate_document(p.plan, p.variants, {}, {}), file, SlateFormat::Pdf);
+  EXPECT_FALSE(w.ok());
+  EXPECT_EQ(w.why, "kelp-plot.so not found");
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -392,6 +393,21 @@ TEST(StateFile, FailedWriteSaysSoAndKeepsTheOldFile) {
   EXPECT_EQ(out[3], " cannot save \"" + path.string() + "\": " + std::strerror(EFBIG) + "; nothing saved");
   EXPECT_EQ(read_file(path), saved);
   EXPECT_EQ(names_in(rig.home.path() / "PROT"), std::vector<std::string>{"FULL    .TXT"});
+}
+
+// A FIFO under the name is not replaced by a file: the name is asked again,
+// with what stands there.
+TEST(StateFile, AFifoUnderTheNameStaysAndIsNamed) {
+  StringSession rig;
+  std::vector<std::string> noted;
+  rig.con.notes = [&noted](const std::string& t) { noted.push_back(t); };
+  const auto fifo = rig.home.prot("PIPE    .TXT");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  rig.run(cmd_state_file, "PIPE\nW\nX\n\n");
+  EXPECT_EQ(noted, std::vector<std::string>{"cannot open " + fifo.string() +
+                                            " for writing (it is a FIFO, not a regular file): another name, please"});
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(names_in(rig.home.path() / "PROT"), std::vector<std::string>{"PIPE    .TXT"});
 }
 
 // A temporary file of a write killed before its rename is removed by a later

@@ -286,10 +286,13 @@ void print_and_save(Session& s, const plan::PlanResult& result, const PlanSource
   // Each file whole or not at all; "saved" names only what was saved.
   std::vector<std::filesystem::path> saved;
   for (const auto& [path, text] : {std::pair{csv, plan_csv(result, source)}, std::pair{json, plan_json(result, source)}}) {
-    if (const int error = replace_file(path, text); error != 0)
-      s.warn("kelp: cannot write " + path.string() + ": " + std::strerror(error) + "; the old file is kept");
-    else
+    if (const FileWrite w = replace_file(path, text); !w.ok()) {
+      s.warn("kelp: cannot write " + path.string() + ": " + w.why +
+             (w.status == FileWrite::Status::Failed ? "; the old file is kept" : ""));
+    } else {
       saved.push_back(path);
+      s.wrote(path);
+    }
   }
   if (saved.size() == 2) s.con.line(" plan saved as " + csv.string() + " and " + json.filename().string());
   else if (saved.size() == 1) s.con.line(" plan saved as " + saved.front().string());
@@ -315,11 +318,13 @@ void offer_contingencies(Session& s, const plan::PlanInput& in, const plan::Plan
                                                    : plan::contingency_plans(plan::Environment::of_state(s.st), in, opts);
   for (const std::string& l : contingency_table_lines(result, variants, opts)) s.con.line(l);
   const std::filesystem::path slate = s.prot_dir() / "SLATE.PDF";
-  std::string why;
-  if (s.plot_modules.write_slate(slate_document(result, variants, opts, source), slate, SlateFormat::Pdf, why))
+  if (const FileWrite w = s.plot_modules.write_slate(slate_document(result, variants, opts, source), slate, SlateFormat::Pdf);
+      w.ok()) {
     s.con.line(" slate saved as " + slate.string());
-  else
-    s.con.line(" slate not written: " + why);
+    s.wrote(slate);
+  } else {
+    s.con.line(" slate not written: " + w.why);
+  }
 }
 
 plan::PlanInput base_input(const Session& s) {

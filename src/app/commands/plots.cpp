@@ -36,8 +36,10 @@ void run_plot(Session& s, void (*draw)(Graphics&, const ProfileState&), const st
 
 void present_plot(Session& s, PlotCanvas& g, const std::string& file_name, const std::string& title) {
   const std::filesystem::path path = s.prot_dir() / file_name;
-  const bool saved = g.save_png(path);
-  if (!saved) s.warn("kelp: cannot write " + path.string());
+  const FileWrite w = save_png(g, path);
+  const bool saved = w.ok();
+  if (saved) s.wrote(path);
+  else s.warn("kelp: cannot write " + path.string() + ": " + w.why);
   const std::string named = (saved ? " plot saved as " : " plot NOT saved, cannot write ") + path.string();
   if (s.plot_window && show_in_window(s, g, title, named)) return;
   s.con.line(named + ", continue with: ENTER");

@@ -49,14 +49,16 @@ void cmd_state_file(Session& s) {
       // Saved, or one line why not; a file saved earlier under the name stays as it was.
       const StateFileWrite w = write_state_file(path, s.st);
       if (w.status == StateFileWrite::Status::CannotOpen) {
-        c.tell("cannot open " + path.string() + " for writing: another name, please");
+        c.tell("cannot open " + path.string() + " for writing (" + w.why + "): another name, please");
         continue;
       }
       if (w.status == StateFileWrite::Status::Unreadable)
         c.line(" cannot save \"" + path.string() + "\": line " + std::to_string(w.line) +
                " would not read back; nothing saved");
       else if (w.status == StateFileWrite::Status::Failed)
-        c.line(" cannot save \"" + path.string() + "\": " + std::strerror(w.error) + "; nothing saved");
+        c.line(" cannot save \"" + path.string() + "\": " + w.why + "; nothing saved");
+      else
+        s.wrote(path);
       return;
     }
     const std::optional<std::string> text = read_state_file_creating(path);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "app/commands/plan.hpp"
 #include "app/commands/recorded.hpp"
 #include "app/commands/vpmb.hpp"
@@ -221,6 +223,23 @@ TEST(PlanCommand, ReplacesTheFilesNeverThroughALinkAndSaysOnlyWhatWasSaved) {
   EXPECT_TRUE(std::filesystem::is_directory(json));
   for (const auto& e : std::filesystem::directory_iterator(ss.home.prot(".")))
     EXPECT_NE(e.path().filename().string().rfind(".kelp-", 0), 0u) << e.path();
+}
+
+// A FIFO in the place of PLAN.CSV or PROFILE.PNG is not replaced by a file:
+// the warning says what stands there; the other files are saved.
+TEST(PlanCommand, AFifoInThePlaceOfAFileStaysAndIsNamed) {
+  test::StringSession ss;
+  std::vector<std::string> warned;
+  ss.s.warn = [&warned](const std::string& w) { warned.push_back(w); };
+  ss.run(cmd_dive, "40.\n30.\n");
+  const auto csv = ss.home.prot("PLAN.CSV"), png = ss.home.prot("PROFILE.PNG");
+  for (const auto& f : {csv, png}) ASSERT_EQ(mkfifo(f.c_str(), 0600), 0);
+  const std::string out = joined(ss.run(cmd_plan, "\n\n\n\n"));
+  EXPECT_TRUE(test::has_line(out, " plan saved as " + ss.home.prot("PLAN.JSON").string())) << out;
+  EXPECT_TRUE(test::has_line(out, " plot NOT saved, cannot write " + png.string() + ", continue with: ENTER")) << out;
+  EXPECT_EQ(warned, (std::vector<std::string>{"kelp: cannot write " + csv.string() + ": it is a FIFO, not a regular file",
+                                              "kelp: cannot write " + png.string() + ": it is a FIFO, not a regular file"}));
+  for (const auto& f : {csv, png}) EXPECT_EQ(std::filesystem::status(f).type(), std::filesystem::file_type::fifo) << f;
 }
 
 // The bubble model is offered after the first question; on a 60 m trimix dive
