@@ -71,6 +71,7 @@ void VpmbSide::surface(double minutes) {
 vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const vpmb::Mix& breathing,
                                 const std::vector<dive::GasAt>& gases) {
   last_ = schedule(depth, runtime, breathing, gases, mixes_);
+  vpmb::keep_ascent(walk_, last_);
   return last_;
 }
 
@@ -106,7 +107,8 @@ vpmb::Schedule VpmbSide::schedule(double depth, double runtime, const vpmb::Mix&
   };
   auto row_at = [&](double d) {
     return vpmb::AscentRow{d, index_in(mixes, gas_at(d)), rates.at(d),
-                           own_last_stop && d <= ls + dive::kDepthTolerance ? ls : step};
+                           own_last_stop && d <= ls + dive::kDepthTolerance ? ls : step,
+                           own_last_stop && std::fabs(d - ls) < dive::kDepthTolerance};
   };
   std::vector<double> depths;
   for (const dive::GasAt& g : gases)

@@ -6,6 +6,9 @@
 // Which gradients hold where: on an ascent, those of the schedule made at
 // its start, toward the depth the move ends at (from a stop, toward the next
 // stop up); everywhere else, those of the schedule that would start there.
+// An ascent, once started, is handed to the model's walk (vpmb::keep_ascent):
+// while the diver stays in the decompression zone, a schedule made later (at
+// the end of a shallower level) goes on under its gradients.
 #pragma once
 
 #include <algorithm>
@@ -57,7 +60,10 @@ class VpmbCeilingCheck final : public zhl16::CeilingCheck {
     while (after < segs.size() && segs[after].kind == zhl16::Segment::Switch) ++after;
     if (seg.kind == zhl16::Segment::Switch && after < segs.size() && segs[after].kind == zhl16::Segment::Level)
       ascent_.reset();
-    if (seg.kind == zhl16::Segment::Ascent && !ascent_) ascent_ = schedule(diver_, walk_, at.depth, seg.gas);
+    if (seg.kind == zhl16::Segment::Ascent && !ascent_) {
+      ascent_ = schedule(diver_, walk_, at.depth, seg.gas);
+      vpmb::keep_ascent(walk_, *ascent_);
+    }
   }
   void stay(const zhl16::Gas& g, double depth, double minutes) override {
     own_stay(he_, n2_, g, depth, minutes);
