@@ -130,6 +130,18 @@ std::vector<Case> replay_cases() {
   vpm("VPM-B +3 trimix 18/45 70 m to 20 min, then 40 m to 35 min, EAN50 and O2, 3 m/min from 6 m", {{70, 20}, {40, 35}},
       kTrimix1845, {{kEan50, 21}, {kOxygen, 6}}, 3)
       .setup.ascent_rate_shallow = 3;
+  // A shallower level reached in the middle of the stops: its run time is
+  // over on arrival (the ascent goes on from there), or it lasts while the
+  // diver is still in the decompression zone.
+  vpm("VPM-B +0 air 50 m to 30 min, then 5 m to 60 min (over before the stops end)", {{50, 30}, {5, 60}}, kAir, {}, 0);
+  vpm("VPM-B +0 air 50 m to 30 min, then 5 m to 100 min", {{50, 30}, {5, 100}}, kAir, {}, 0);
+  vpm("VPM-B +2 air 45 m to 25 min, then 21 m to 35 min, EAN50", {{45, 25}, {21, 35}}, kAir, {{kEan50, 21}}, 2);
+  // Deep, shallow, deeper again.
+  vpm("VPM-B +0 air 50 m to 25 min, 20 m to 40 min, then 40 m to 50 min", {{50, 25}, {20, 40}, {40, 50}}, kAir, {}, 0);
+  vpm("VPM-B +1 trimix 21/35 60 m to 20 min, 21 m to 40 min, then 45 m to 50 min, EAN50 and O2",
+      {{60, 20}, {21, 40}, {45, 50}}, kTrimix2135, {{kEan50, 21}, {kOxygen, 6}}, 1);
+  // A last stop deeper than the model's own.
+  vpm("VPM-B +0 EAN32 30 m to 40 min, last stop 9 m", {{30, 40}}, kEan32, {}, 0).setup.last_stop = 9;
   return cases;
 }
 
