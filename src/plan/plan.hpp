@@ -8,6 +8,7 @@
 // header (and plan/summary.hpp for a one-line summary).
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,6 +124,9 @@ struct PlanSettings {
   std::optional<Rebreather> ccr;
 
   dive::AscentRates ascent_rates() const { return {ascent_rate, ascent_rate_shallow}; }
+  // Where the loop takes the deco setpoint on the way up: its own depth, or
+  // the last stop when that is deeper (no stop is made above the last stop).
+  double deco_setpoint_depth() const { return ccr ? std::max(ccr->setpoints.deco_depth, last_stop) : 0.0; }
 };
 
 // The settings as the live state holds them: AR, LS, GFLO/GFHI, SAC for both.

@@ -99,7 +99,7 @@ vpmb::Schedule VpmbSide::schedule(double depth, double runtime, const vpmb::Mix&
   // On the loop the diluent stays and the deco setpoint holds from its
   // depth up; on open circuit the richest gas allowed.
   const std::optional<double> deco_sp = plan_.ccr ? plan_.ccr->setpoints.deco : std::nullopt;
-  const double deco_depth = plan_.ccr ? plan_.ccr->setpoints.deco_depth : 0;
+  const double deco_depth = plan_.deco_setpoint_depth();
   auto gas_at = [&](double d) {
     if (!breathing.loop()) return vpmb::Mix(dive::best_gas(gases, d, breathing));
     if (deco_sp && d <= deco_depth + dive::kDepthTolerance) return vpmb::Mix(breathing, *deco_sp);
