@@ -389,8 +389,7 @@ double hold_stop(const Model& md, Tissue& t, double& run, double stop, double d_
   for (int i = 0; i < kCompartments; ++i) {
     const double gw = weighted(gd.he[i], gd.n2[i], pi_he, pi_n2);
     if (pi_he + pi_n2 + md.poth - gw > d_next + md.pbar) {
-      fail = {"the stop at " + metres_text(md.metres(stop)) + " m never clears for " + toward() +
-                  ": the gas breathed there keeps the tissues above what that depth allows",
+      fail = {"the stop at " + metres_text(md.metres(stop)) + " m never clears for " + toward() + " on the gas breathed there",
               stop, d_next};
       return held;
     }
