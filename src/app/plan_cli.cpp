@@ -968,8 +968,8 @@ std::string refusal_text(const PlanCommand& c, const plan::PlanResult& r) {
   }
   // The file holds metres.
   const std::string field = step ? "\"stop_step_m\"" : "\"last_stop_m\"";
-  return "--input: " + c.input_file + ": " + field + ": " + r.status.text + "; " +
-         (works ? field + " " + short_number(grid.metres(*works)) + " works" : none);
+  return "--input: " + c.input_file + ": settings: " + field + ": " + r.status.text + "; " +
+         (works ? field + ": " + short_number(grid.metres(*works)) + " works" : none);
 }
 
 }  // namespace

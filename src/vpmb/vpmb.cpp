@@ -717,9 +717,13 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
     ++out.passes;
     const double ca = ceiling(md, at_zone, g);
     double stop = 0;
+    // Where the model itself would stop (units): the grid stop, or at or
+    // above the last stop the ceiling.
+    double model_stop = 0;
     if (surface_next) {
-      // Above the last stop: any stop is made where the diver is.
+      // At or above the last stop: any stop is made where the diver is.
       stop = ca > kDepthEpsilon ? d0 : 0.0;
+      model_stop = std::max(ca, 0.0);
     } else {
       stop = ca <= 0 ? 0.0 : std::round(ca / leg1.step + 0.5) * leg1.step;
       if (stop > zone + kDepthEpsilon && zone < d0 - kDepthEpsilon) {
@@ -741,20 +745,18 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
         if (clear || guard > kMaxFirstStopSteps) break;
         stop += leg1.step;
       }
+      model_stop = stop;
     }
-    const double model_stop = stop;
     // No stop shallower than the last stop.
     if (stop > kDepthEpsilon) stop = std::max(stop, last);
     // The diver already above the stop (an ascent made before the plan): the
     // stops start where the diver is, on the grid at or above the present
     // depth; said when the model itself would have started deeper.
-    if (stop > here + kDepthEpsilon) {
-      if (model_stop > here + kDepthEpsilon) {
-        out.above_first_stop = true;
-        out.model_first_stop = std::max(out.model_first_stop, md.metres(model_stop));
-      }
-      stop = here;
+    if (model_stop > here + kDepthEpsilon) {
+      out.above_first_stop = true;
+      out.model_first_stop = std::max(out.model_first_stop, md.metres(model_stop));
     }
+    if (stop > here + kDepthEpsilon) stop = here;
     d_first = stop;
     if (stop <= kDepthEpsilon) break;
 

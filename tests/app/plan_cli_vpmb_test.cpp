@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/plan_cli.hpp"
 
@@ -86,6 +90,28 @@ TEST(VpmbPlanCommand, RefusalsNameTheOptionAndAValueThatWorks) {
       EXPECT_EQ(with(works + 1), 2) << line;
     }
   }
+}
+
+// With --input the line names the file's setting, in the metres it holds:
+// the 12 m last stop of the plan above, read from its JSON, gives the value
+// the command line gives.
+TEST(VpmbPlanCommand, RefusalOfAFilesPlanNamesItsSetting) {
+  std::ostringstream json, err;
+  ASSERT_EQ(run_plan_command({"--level", "50:30", "--model", "vpmb", "--format", "json"}, json, err), 0) << err.str();
+  nlohmann::json doc = nlohmann::json::parse(json.str());
+  doc["settings"]["last_stop_m"] = 12;
+  const std::string file = testing::TempDir() + "kelp_vpm_refused.json";
+  std::ofstream(file) << doc.dump();
+  std::ostringstream out, from_file, from_options;
+  EXPECT_EQ(run_plan_command({"--input", file}, out, from_file), 2);
+  std::remove(file.c_str());
+  EXPECT_EQ(run_plan_command({"--level", "50:30", "--model", "vpmb", "--last-stop", "12"}, out, from_options), 2);
+  std::smatch m;
+  const std::string options = from_options.str();
+  ASSERT_TRUE(std::regex_match(options, m, std::regex(".*; --last-stop ([0-9]+) works\n"))) << options;
+  EXPECT_EQ(from_file.str(), "kelp plan: --input: " + file +
+                                 ": settings: \"last_stop_m\": VPM-B: the stop at 12 m never clears for the surface on "
+                                 "the gas breathed there; \"last_stop_m\": " + m[1].str() + " works\n");
 }
 
 }  // namespace
