@@ -669,13 +669,27 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
     out.deepest_stop = std::round(zone / md.per_metre / grid - 0.5) * grid;
   }
 
-  if (w.ascent) {
-    // The ascent goes on: its gradients, the bubbles sized at its first stop
-    // (or here, when the diver has gone deeper since), the stops from here.
-    g = w.ascent->gradients;
-    const double sized = std::max(md.depth(w.ascent->first_stop), here);
-    // The first stop: from the grid depth at or above the diver up, the first
-    // he could not leave at once for the next one.
+  // A fresh schedule looks ahead to where the ascent will enter the
+  // decompression zone; a kept ascent entered it already, and its bubbles
+  // were sized at its first stop (or here, when the diver has gone deeper
+  // since). The passes start there: at the zone's depth, or where the diver is.
+  const bool goes_on = w.ascent.has_value();
+  Tissue at_zone = start;
+  double from = d0, run_from = w.run_time, run_zone = w.run_time;
+  if (goes_on) {
+    run_zone = w.ascent->zone_run_time;
+  } else {
+    const double to_zone = (zone - d0) / leg1.rate;
+    md.change(at_zone, pa0, leg1.rate, to_zone, mix1);
+    from = zone;
+    run_from = run_zone = w.run_time + to_zone;
+  }
+  const double sized = goes_on ? std::max(md.depth(w.ascent->first_stop), here) : 0.0;
+
+  // The first stop of a kept ascent under gradients g: from the grid depth
+  // at or above the diver up, the first he could not leave at once for the
+  // next one.
+  auto going_on_from = [&](const Gradients& gr) {
     double first = here;
     while (first > kDepthEpsilon) {
       InForce at = leg1;
@@ -683,87 +697,74 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
       const double next = next_stop(first, at.step, last);
       Tissue probe = start;
       md.change(probe, pa0, leg1.rate, (first - d0) / leg1.rate, mix1);
-      if (ceiling(md, probe, boyle(md, g, sized, next)) > next) break;
+      if (ceiling(md, probe, boyle(md, gr, sized, next)) > next) break;
       first = next;
     }
-    out.gradients = g;
-    out.first_stop = md.metres(sized);
-    Tissue t = start;
-    double run = w.run_time;
-    Failure fail;
-    stop_loop(in, t, d0, run, first, sized, last, g, &out, fail);
-    if (!fail.why.empty()) return never_clears(fail);
-    out.surface_time = run;
-    out.tts = run - w.run_time;
-    if (after) {
-      *after = d;
-      after->he = t.he;
-      after->n2 = t.n2;
-    }
-    return out;
-  }
-
-  Tissue at_zone = start;
-  const double to_zone = (zone - d0) / leg1.rate;
-  md.change(at_zone, pa0, leg1.rate, to_zone, mix1);
-  const double run_zone = w.run_time + to_zone;
+    return first;
+  };
 
   // Critical-volume loop: schedules with relaxed gradients until the phase
-  // volume times settle.
+  // volume times (counted from the entry into the decompression zone)
+  // settle.
   CompArray pvt_last{};
-  double d_first = 0;
+  double first_stop = 0, d_first = 0;  // units: the first stop, and where the bubbles are sized
   for (;;) {
     stop_point();
     ++out.passes;
-    const double ca = ceiling(md, at_zone, g);
-    double stop = 0;
-    // Where the model itself would stop (units): the grid stop, or at or
-    // above the last stop the ceiling.
-    double model_stop = 0;
-    if (surface_next) {
-      // At or above the last stop: any stop is made where the diver is.
-      stop = ca > kDepthEpsilon ? d0 : 0.0;
-      model_stop = std::max(ca, 0.0);
+    if (goes_on) {
+      first_stop = going_on_from(g);
+      d_first = sized;
     } else {
-      stop = ca <= 0 ? 0.0 : std::round(ca / leg1.step + 0.5) * leg1.step;
-      if (stop > zone + kDepthEpsilon && zone < d0 - kDepthEpsilon) {
-        out.refused_stop = md.metres(stop);
-        out.refused_step = md.metres(leg1.step);
-        return fail_with("on a " + metres_text(out.refused_step) + " m stop grid the first stop (" +
-                             metres_text(out.refused_stop) + " m) lies below the decompression zone (from " +
-                             metres_text(out.deco_zone) + " m)",
-                         Refusal::StepTooLarge);
-      }
-      for (int guard = 0;; ++guard) {
-        Tissue projected = at_zone;
-        md.change(projected, zone + md.pbar, leg1.rate, (stop - zone) / leg1.rate, mix1);
-        bool clear = true;
-        for (int i = 0; i < kCompartments && clear; ++i) {
-          const double gw = weighted(g.he[i], g.n2[i], projected.he[i], projected.n2[i]);
-          clear = projected.he[i] + projected.n2[i] <= stop + md.pbar + gw - md.poth;
+      const double ca = ceiling(md, at_zone, g);
+      double stop = 0;
+      // Where the model itself would stop (units): the grid stop, or at or
+      // above the last stop the ceiling.
+      double model_stop = 0;
+      if (surface_next) {
+        // At or above the last stop: any stop is made where the diver is.
+        stop = ca > kDepthEpsilon ? d0 : 0.0;
+        model_stop = std::max(ca, 0.0);
+      } else {
+        stop = ca <= 0 ? 0.0 : std::round(ca / leg1.step + 0.5) * leg1.step;
+        if (stop > zone + kDepthEpsilon && zone < d0 - kDepthEpsilon) {
+          out.refused_stop = md.metres(stop);
+          out.refused_step = md.metres(leg1.step);
+          return fail_with("on a " + metres_text(out.refused_step) + " m stop grid the first stop (" +
+                               metres_text(out.refused_stop) + " m) lies below the decompression zone (from " +
+                               metres_text(out.deco_zone) + " m)",
+                           Refusal::StepTooLarge);
         }
-        if (clear || guard > kMaxFirstStopSteps) break;
-        stop += leg1.step;
+        for (int guard = 0;; ++guard) {
+          Tissue projected = at_zone;
+          md.change(projected, zone + md.pbar, leg1.rate, (stop - zone) / leg1.rate, mix1);
+          bool clear = true;
+          for (int i = 0; i < kCompartments && clear; ++i) {
+            const double gw = weighted(g.he[i], g.n2[i], projected.he[i], projected.n2[i]);
+            clear = projected.he[i] + projected.n2[i] <= stop + md.pbar + gw - md.poth;
+          }
+          if (clear || guard > kMaxFirstStopSteps) break;
+          stop += leg1.step;
+        }
+        model_stop = stop;
       }
-      model_stop = stop;
+      // No stop shallower than the last stop.
+      if (stop > kDepthEpsilon) stop = std::max(stop, last);
+      // The diver already above the stop (an ascent made before the plan):
+      // the stops start where the diver is, on the grid at or above the
+      // present depth; said when the model itself would have started deeper.
+      if (model_stop > here + kDepthEpsilon) {
+        out.above_first_stop = true;
+        out.model_first_stop = std::max(out.model_first_stop, md.metres(model_stop));
+      }
+      if (stop > here + kDepthEpsilon) stop = here;
+      first_stop = d_first = stop;
     }
-    // No stop shallower than the last stop.
-    if (stop > kDepthEpsilon) stop = std::max(stop, last);
-    // The diver already above the stop (an ascent made before the plan): the
-    // stops start where the diver is, on the grid at or above the present
-    // depth; said when the model itself would have started deeper.
-    if (model_stop > here + kDepthEpsilon) {
-      out.above_first_stop = true;
-      out.model_first_stop = std::max(out.model_first_stop, md.metres(model_stop));
-    }
-    if (stop > here + kDepthEpsilon) stop = here;
-    d_first = stop;
-    if (stop <= kDepthEpsilon) break;
+    if (first_stop <= kDepthEpsilon) break;
 
     Tissue t = at_zone;
-    double run = run_zone;
+    double run = run_from;
     Failure fail;
-    stop_loop(in, t, zone, run, d_first, d_first, last, g, nullptr, fail);
+    stop_loop(in, t, from, run, first_stop, d_first, last, g, nullptr, fail);
     if (!fail.why.empty()) return never_clears(fail);
     const CompArray pvt = phase_volume_times(md, t, run - run_zone);
     bool converged = false;
@@ -776,13 +777,14 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
     pvt_last = pvt;
   }
 
-  // The final schedule, from the bottom.
+  // The final schedule, from where the diver is.
   out.gradients = g;
   out.first_stop = md.metres(d_first);
+  out.zone_run_time = run_zone;
   Tissue t = start;
   double run = w.run_time;
   Failure fail;
-  stop_loop(in, t, d0, run, d_first, d_first, last, g, &out, fail);
+  stop_loop(in, t, d0, run, first_stop, d_first, last, g, &out, fail);
   if (!fail.why.empty()) return never_clears(fail);
   out.surface_time = run;
   out.tts = run - w.run_time;
@@ -817,7 +819,7 @@ Schedule plan_dive(Diver& d, const std::vector<Leg>& legs, const std::vector<Asc
 }
 
 void keep_ascent(Walk& w, const Schedule& sc) {
-  if (sc.status.ok() && sc.first_stop > 0) w.ascent = Decompression{sc.gradients, sc.first_stop};
+  if (sc.status.ok() && sc.first_stop > 0) w.ascent = Decompression{sc.first_stop, sc.zone_run_time};
 }
 
 void surface_interval(Diver& d, const Schedule& last, double minutes, const Environment& env, const Settings& s) {

@@ -143,11 +143,11 @@ struct Gradients {
   CompArray he{}, n2{};
 };
 
-// The ascent the diver is decompressing on: the working gradients of its
-// schedule and the first stop, where its bubbles were sized.
+// The ascent the diver is decompressing on: the first stop of its schedule,
+// where its bubbles were sized, and when he entered the decompression zone.
 struct Decompression {
-  Gradients gradients;
-  double first_stop = 0;  // m
+  double first_stop = 0;     // m
+  double zone_run_time = 0;  // min
 };
 
 // The dive walked so far: position, run time and the largest crushing
@@ -162,8 +162,9 @@ struct Walk {
   // The ascent under way (keep_ascent), kept while the diver stays in the
   // decompression zone: some compartment at or above the ambient pressure.
   // A schedule made meanwhile (after a stay at a shallower level, say) goes
-  // on under its gradients and first stop instead of starting afresh, so the
-  // bubbles stay those sized at that first stop and grown on the way up.
+  // on from it instead of starting afresh: its phase-volume times count from
+  // the entry into the zone, and its bubbles are those sized at that first
+  // stop, grown on the way up.
   std::optional<Decompression> ascent;
 };
 
@@ -200,13 +201,16 @@ struct Schedule {
   double refused_stop = 0, refused_next = 0, refused_step = 0;
   double deco_zone = 0;    // m, where the leading compartment enters the decompression zone
   double deepest_stop = 0;  // m, deepest possible stop (printed only)
-  double first_stop = 0;   // m, 0 for a no-stop ascent
+  // m, 0 for a no-stop ascent: where the bubbles are sized (going on from a
+  // kept ascent, that ascent's first stop)
+  double first_stop = 0;
   // The diver was already above the model's first stop: the stops start at
   // the present depth (on the grid) instead of model_first_stop, m.
   bool above_first_stop = false;
   double model_first_stop = 0;
   std::vector<dive::Segment> rows;
   std::vector<double> printed_time;  // per row, min
+  double zone_run_time = 0;  // run time on entering the decompression zone, min
   double surface_time = 0;  // run time on arrival at the surface, min
   double tts = 0;           // surface_time minus run time at the start of the ascent
   int passes = 0;           // passes of the critical-volume loop
@@ -229,9 +233,10 @@ struct Schedule {
 //
 // No stop is made shallower than the last stop (a row marked `last`): a
 // stop the model needs above it is made there, or where the diver is when
-// he is above it. With an ascent kept in the walk the schedule goes on under
-// its gradients and first stop, its stops from the grid depth at or above
-// the diver.
+// he is above it. With an ascent kept in the walk the schedule goes on from
+// it (phase-volume times from its entry into the decompression zone, Boyle's
+// law from its first stop), its stops from the grid depth at or above the
+// diver, passing those he could leave at once.
 Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>& rows, const std::vector<Mix>& mixes,
                     const Environment& env, const Settings& s, Diver* after = nullptr);
 

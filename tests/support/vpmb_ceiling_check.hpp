@@ -8,7 +8,9 @@
 // stop up); everywhere else, those of the schedule that would start there.
 // An ascent, once started, is handed to the model's walk (vpmb::keep_ascent):
 // while the diver stays in the decompression zone, a schedule made later (at
-// the end of a shallower level) goes on under its gradients.
+// the end of a shallower level) goes on from it. An ascent right after
+// another (from a level whose time was over when the diver got there) is the
+// next ascent, with a schedule of its own.
 #pragma once
 
 #include <algorithm>
@@ -59,6 +61,8 @@ class VpmbCeilingCheck final : public zhl16::CeilingCheck {
     std::size_t after = at.segment;
     while (after < segs.size() && segs[after].kind == zhl16::Segment::Switch) ++after;
     if (seg.kind == zhl16::Segment::Switch && after < segs.size() && segs[after].kind == zhl16::Segment::Level)
+      ascent_.reset();
+    if (seg.kind == zhl16::Segment::Ascent && at.segment > 0 && segs[at.segment - 1].kind == zhl16::Segment::Ascent)
       ascent_.reset();
     if (seg.kind == zhl16::Segment::Ascent && !ascent_) {
       ascent_ = schedule(diver_, walk_, at.depth, seg.gas);

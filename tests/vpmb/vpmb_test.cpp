@@ -231,9 +231,12 @@ Walk fifty_metres(Diver& d, const Settings& s) {
 }
 
 // An ascent kept in the walk goes on: the schedule made at the end of its
-// first stop is the rest of the same schedule (its gradients, its first stop
-// for Boyle's law, the same stops to the minute); a fresh schedule from there
-// would start its bubbles afresh. The walk keeps it while the diver is in
+// first stop is the rest of the same schedule (its first stop for Boyle's
+// law, the phase-volume times from the same entry into the decompression
+// zone, so the gradients the critical-volume loop settles on within its
+// minute and the same stops to the minute); a fresh schedule from there
+// would size its bubbles afresh at that stop and count its phase-volume
+// times only from there, and surface earlier. The walk keeps it while the diver is in
 // the decompression zone, and drops it when a leg ends with every
 // compartment below the ambient pressure: after hours at the stop on air,
 // or after going down again.
@@ -258,7 +261,7 @@ TEST(VpmbAscentKept, GoesOnInTheZoneAndEndsOutOfIt) {
   from_stop.front().depth = sc.first_stop;
   const Schedule on = decompress(d, w, from_stop, air, kReference, s);
   ASSERT_TRUE(on.status.ok()) << on.status.text;
-  EXPECT_EQ(on.gradients.n2, sc.gradients.n2);
+  for (int i = 0; i < kCompartments; ++i) EXPECT_NEAR(on.gradients.n2[i], sc.gradients.n2[i], 0.01) << i + 1;
   EXPECT_DOUBLE_EQ(on.first_stop, sc.first_stop);
   std::vector<std::pair<double, double>> want, got;
   for (std::size_t i = 2; i < sc.rows.size(); ++i)
@@ -269,7 +272,9 @@ TEST(VpmbAscentKept, GoesOnInTheZoneAndEndsOutOfIt) {
 
   Walk fresh = w;
   fresh.ascent.reset();
-  EXPECT_NE(decompress(d, fresh, from_stop, air, kReference, s).gradients.n2, sc.gradients.n2);
+  const Schedule afresh = decompress(d, fresh, from_stop, air, kReference, s);
+  ASSERT_TRUE(afresh.status.ok()) << afresh.status.text;
+  EXPECT_LT(afresh.surface_time, sc.surface_time - 1.0);
 
   Diver stayed = d;
   Walk long_stay = w;
