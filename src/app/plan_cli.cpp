@@ -22,6 +22,7 @@
 #include "output/plan_profile.hpp"
 #include "output/plot_modules.hpp"
 #include "output/slate.hpp"
+#include "output/text_fields.hpp"
 #include "replay/replay.hpp"
 #include "state/water.hpp"
 
@@ -765,6 +766,7 @@ PlanCommandParse parse_options(const std::vector<std::string>& args, std::option
   if (reading.diluent) c.input.gases.push_back({*reading.diluent, plan::GasRole::Diluent, {}});
   else c.input.gases.push_back(reading.bottom ? *reading.bottom : plan::Gas{plan::Mix::of(0.21, 0), plan::GasRole::Bottom, {}});
   for (const plan::Gas& g : reading.others) c.input.gases.push_back(g);
+  c.stop_grid = (reading.grid ? *reading.grid : reading.u).system;
   return r;
 }
 
@@ -1022,6 +1024,42 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
   return p;
 }
 
+namespace {
+
+// Why a plan was refused, in one line. When the bubble model refused a
+// schedule, the line leads with the option that helps (for --input, the
+// file's setting) and ends with the first value of it that lets the plan be
+// made: whole units of the stop grid, from the step in force (or the stop
+// that never clears) down.
+std::string refusal_text(const PlanCommand& c, const plan::PlanResult& r) {
+  const plan::Remedy remedy = r.vpm_refusal ? plan::remedy_of(*r.vpm_refusal) : plan::Remedy::None;
+  if (remedy == plan::Remedy::None) return r.status.text;
+  const bool step = remedy == plan::Remedy::StopStep;
+  const PlanUnits grid = PlanUnits::of(c.stop_grid);
+  const double from = step ? c.input.settings.stop_step : r.vpm_refusal->stop;
+  const double lowest = step ? kMinStopStep : grid.metres(1);
+  std::optional<double> works;  // in whole units of the grid
+  for (double v = std::ceil(grid.depth_of(from) - kWholeFeetTolerance) - 1; grid.metres(v) >= lowest - kWholeFeetTolerance; --v) {
+    plan::PlanInput in = c.input;
+    (step ? in.settings.stop_step : in.settings.last_stop) = grid.metres(v);
+    if (plan::plan_from_levels(plan::Environment::of_state(c.env), in).ok()) {
+      works = v;
+      break;
+    }
+  }
+  const std::string none = step ? "no smaller stop step works either" : "no shallower last stop works either";
+  if (c.input_file.empty()) {
+    const std::string option = step ? "--stop-step" : "--last-stop";
+    return option + ": " + r.status.text + "; " + (works ? option + " " + short_number(*works) + " works" : none);
+  }
+  // The file holds metres.
+  const std::string field = step ? "\"stop_step_m\"" : "\"last_stop_m\"";
+  return "--input: " + c.input_file + ": settings: " + field + ": " + r.status.text + "; " +
+         (works ? field + ": " + short_number(grid.metres(*works)) + " works" : none);
+}
+
+}  // namespace
+
 int run_plan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const PlanCommandParse p = parse_plan_command(args);
   if (!p.error.empty()) {
@@ -1036,7 +1074,7 @@ int run_plan_command(const std::vector<std::string>& args, std::ostream& out, st
   const PlanCommand& c = p.command;
   const plan::PlanResult r = plan::plan_from_levels(plan::Environment::of_state(c.env), c.input);
   if (!r.ok()) {
-    err << "kelp plan: " << r.status.text << "\n";
+    err << "kelp plan: " << refusal_text(c, r) << "\n";
     return 2;
   }
   const PlanSource source{std::string("kelp ") + build_tag(), c.input.program_start_tissues ? "start-up" : "rested", c.input.dives,

@@ -32,6 +32,9 @@ struct PlanCommand {
   // --units: what the options are typed in and the table and CSV show; the
   // input and the JSON are metric whatever it is.
   UnitSystem units = UnitSystem::Metric;
+  // What the stop step and the last stop are whole numbers of: the units
+  // typed, or for --input those the file's plan was typed in.
+  UnitSystem stop_grid = UnitSystem::Metric;
   bool contingency = false;                  // --contingency: the variants deeper, longer, both, lost gas
   plan::ContingencyOptions contingency_options;  // --deeper, --longer
   std::optional<std::filesystem::path> slate;    // --slate FILE.pdf|FILE.png

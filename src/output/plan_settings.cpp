@@ -62,16 +62,22 @@ std::string water_name(double density) {
 
 namespace {
 
-// The loop and its bailout in words: setpoints and where they change, the
-// oxygen and diluent counted, and how the bailout is planned.
-std::vector<std::string> rebreather_lines(const plan::PlanSettings& s) {
+// The loop and its bailout in words: setpoints and where they change (a
+// deco setpoint asked above the last stop is taken there, and says so), the
+// oxygen and diluent counted, and how the bailout is planned. Depths in the
+// units shown.
+std::vector<std::string> rebreather_lines(const plan::PlanSettings& s, const PlanUnits& u) {
   if (!s.ccr) return {};
   const plan::Rebreather& r = *s.ccr;
   const plan::Setpoints& sp = r.setpoints;
+  auto depth = [&u](double metres) { return text(u.depth_of(metres), 1) + " " + u.depth; };
   std::string loop = " loop: setpoint ";
-  if (sp.switch_depth > 0 && sp.low != sp.high) loop += text(sp.low, 2) + " to " + text(sp.switch_depth, 1) + " m, then ";
+  if (sp.switch_depth > 0 && sp.low != sp.high) loop += text(sp.low, 2) + " to " + depth(sp.switch_depth) + ", then ";
   loop += text(sp.high, 2) + " bar";
-  if (sp.deco) loop += ", " + text(*sp.deco, 2) + " from " + text(sp.deco_depth, 1) + " m up";
+  if (sp.deco) {
+    loop += ", " + text(*sp.deco, 2) + " from " + depth(s.deco_setpoint_depth()) + " up";
+    if (s.deco_setpoint_depth() > sp.deco_depth) loop += " (the last stop; asked " + depth(sp.deco_depth) + ")";
+  }
   loop += "; O2 " + text(r.o2_rate, 2) + " L/min, loop " + text(r.loop_volume, 1) + " L";
   // A VPM-B plan's bailout is VPM-B with the plan's conservatism.
   const std::string model = s.model == plan::Model::Vpmb
@@ -126,7 +132,7 @@ std::vector<std::string> plan_header_lines(const plan::PlanResult& r, const Plan
     if (g.role != plan::GasRole::Bottom && g.role != plan::GasRole::Diluent) gases += " " + switch_text(g, s, u);
   }
   lines.push_back(gases);
-  for (std::string& l : rebreather_lines(s)) lines.push_back(std::move(l));
+  for (std::string& l : rebreather_lines(s, u)) lines.push_back(std::move(l));
   std::string rates = " rates: descent " + (s.descent_rate > 0 ? rate(s.descent_rate) : std::string("at once")) + ", ascent " +
                       rate(s.ascent_rate);
   if (s.ascent_rate_shallow)

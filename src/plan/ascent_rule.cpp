@@ -139,12 +139,16 @@ class Vpmb final : public AscentRule {
   void surfaced(double minutes) override { side_.surface(minutes); }
   std::optional<vpmb::Walk> record() const override { return side_.record(); }
   std::optional<vpmb::Diver> vpm_diver() const override { return side_.diver(); }
+  std::optional<VpmRefusal> refused() const override { return refused_; }
 
   Status ascend(Walker& w, double target) override {
     w.breathe_best_gas();
     const bool loop = w.breathing().setpoint().has_value();
     const vpmb::Schedule sc = side_.ascent(w.depth(), w.runtime(), kernel_gas(w.breathing()), w.ascent_gases());
-    if (!sc.status.ok()) return Status::error(sc.status.code, "VPM-B: " + sc.status.text);
+    if (!sc.status.ok()) {
+      refused_ = VpmRefusal{sc.refusal, sc.refused_stop, sc.refused_next, false};
+      return Status::error(sc.status.code, "VPM-B: " + sc.status.text);
+    }
     if (sc.above_first_stop) w.above_first_stop(sc.model_first_stop, sc.first_stop);
     ascent_ = sc;
     for (std::size_t i = 0; i < sc.rows.size(); ++i) {
@@ -183,6 +187,7 @@ class Vpmb final : public AscentRule {
   std::vector<dive::GasAt> gases_;  // travel and deco gases with their switch depths
   std::optional<vpmb::Schedule> ascent_;  // the schedule of the ascent being made
   double toward_ = 0;                     // m, the depth the diver is cleared to rise to
+  std::optional<VpmRefusal> refused_;     // the schedule the model refused
 };
 
 }  // namespace

@@ -39,6 +39,8 @@ class AscentRule {
   virtual std::optional<vpmb::Walk> record() const { return std::nullopt; }
   // The bubble model's own diver (tensions and radii); none without one.
   virtual std::optional<vpmb::Diver> vpm_diver() const { return std::nullopt; }
+  // Why the last ascent failed, when the bubble model refused its schedule.
+  virtual std::optional<VpmRefusal> refused() const { return std::nullopt; }
 
   // The ascent from where the walker is up to `target` (0: the surface, or
   // a shallower level), made through the walker's moves, switches and stops:

@@ -164,11 +164,16 @@ PlanResult bailout_at(const Walker::Moment& at, const PlanInput& in) {
 }
 
 // The bailout from the worst of the moments: the one whose open-circuit
-// ascent takes longest (the later one where two take as long).
-Status worst_bailout(const Walker& w, const PlanInput& in, DivePlan& dive) {
+// ascent takes longest (the later one where two take as long). A bailout
+// the bubble model refuses says why in `refused`.
+Status worst_bailout(const Walker& w, const PlanInput& in, DivePlan& dive, std::optional<VpmRefusal>& refused) {
   for (const Walker::Moment& m : w.level_ends()) {
     PlanResult b = bailout_at(m, in);
-    if (!b.ok()) return Status::error(b.status.code, "bailout from " + std::to_string(std::lround(m.state.DEPTH)) + " m: " + b.status.text);
+    if (!b.ok()) {
+      refused = b.vpm_refusal;
+      if (refused) refused->bailout = true;
+      return Status::error(b.status.code, "bailout from " + std::to_string(std::lround(m.state.DEPTH)) + " m: " + b.status.text);
+    }
     DivePlan& p = b.dives.front();
     const double from = m.state.DIVETIME;
     if (dive.bailout && p.totals.runtime - from < dive.bailout->totals.runtime - dive.bailout->from_runtime) continue;
@@ -204,16 +209,16 @@ PlanResult run(ProfileState start, const PlanInput& in, bool live, CylinderCheck
     const double surface_before = n > 0 ? in.dives[n].surface_before : 0;
     if (n > 0) w.surface_interval(surface_before);
     w.begin_dive(live_dive);
-    if (n < in.dives.size()) {
-      r.status = w.levels(in.dives[n].levels);
-      if (!r.ok()) return r;
+    if (n < in.dives.size()) r.status = w.levels(in.dives[n].levels);
+    if (r.ok()) r.status = w.ascent();
+    if (!r.ok()) {
+      r.vpm_refusal = w.refused();
+      return r;
     }
-    r.status = w.ascent();
-    if (!r.ok()) return r;
     r.dives.push_back(w.finish());
     r.dives.back().surface_before = surface_before;
     if (in.settings.ccr) {
-      r.status = worst_bailout(w, in, r.dives.back());
+      r.status = worst_bailout(w, in, r.dives.back(), r.vpm_refusal);
       if (!r.ok()) return r;
     }
   }
@@ -262,6 +267,19 @@ const char* warning_name(WarningCode c) {
     case WarningCode::GasShort: return "gas_short";
   }
   return "";
+}
+
+Remedy remedy_of(const VpmRefusal& r) {
+  switch (r.why) {
+    case vpmb::Refusal::StepTooLarge:
+      return Remedy::StopStep;
+    case vpmb::Refusal::StopNeverClears:
+      return r.next > 0 ? Remedy::StopStep : Remedy::LastStop;
+    case vpmb::Refusal::None:
+    case vpmb::Refusal::BadParameters:
+      break;
+  }
+  return Remedy::None;
 }
 
 DivePlan as_dive(const BailoutPlan& b, double surface_before) {

@@ -8,6 +8,7 @@
 // header (and plan/summary.hpp for a one-line summary).
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,6 +140,9 @@ struct PlanSettings {
   std::optional<Rebreather> ccr;
 
   dive::AscentRates ascent_rates() const { return {ascent_rate, ascent_rate_shallow}; }
+  // Where the loop takes the deco setpoint on the way up: its own depth, or
+  // the last stop when that is deeper (no stop is made above the last stop).
+  double deco_setpoint_depth() const { return ccr ? std::max(ccr->setpoints.deco_depth, last_stop) : 0.0; }
 };
 
 // The settings as the live state holds them: AR, LS, GFLO/GFHI, SAC for both.
@@ -232,9 +236,26 @@ struct DivePlan {
 // warnings, starting where the loop fails (for tables, files and variants).
 DivePlan as_dive(const BailoutPlan& b, double surface_before = 0);
 
+// A VPM-B schedule the bubble model refused, and what it found there, so
+// that a front end can name the setting that helps (in its own words: an
+// option, a command) and try a value of it.
+struct VpmRefusal {
+  vpmb::Refusal why = vpmb::Refusal::None;
+  double stop = 0;       // m: the first stop of the grid below the decompression zone, or the stop that never clears
+  double next = 0;       // m: the stop it could not clear for (0: the surface)
+  bool bailout = false;  // in the ascent of a rebreather's bailout
+};
+// The setting that may let a refused schedule be made: a finer stop grid
+// (the first stop fell below the decompression zone, or a stop never clears
+// for the next one), a shallower last stop (the last stop never clears for
+// the surface).
+enum class Remedy { None, StopStep, LastStop };
+Remedy remedy_of(const VpmRefusal& r);
+
 struct PlanResult {
   std::vector<DivePlan> dives;  // one per dive of the input
   Status status;                // not ok: nothing could be planned (what was wrong)
+  std::optional<VpmRefusal> vpm_refusal;  // why, when the bubble model refused a schedule
   // What the plan was made with.
   PlanSettings settings;
   std::vector<Gas> gases;

@@ -71,6 +71,7 @@ void VpmbSide::surface(double minutes) {
 vpmb::Schedule VpmbSide::ascent(double depth, double runtime, const vpmb::Mix& breathing,
                                 const std::vector<dive::GasAt>& gases) {
   last_ = schedule(depth, runtime, breathing, gases, mixes_);
+  vpmb::keep_ascent(walk_, last_);
   return last_;
 }
 
@@ -98,7 +99,7 @@ vpmb::Schedule VpmbSide::schedule(double depth, double runtime, const vpmb::Mix&
   // On the loop the diluent stays and the deco setpoint holds from its
   // depth up; on open circuit the richest gas allowed.
   const std::optional<double> deco_sp = plan_.ccr ? plan_.ccr->setpoints.deco : std::nullopt;
-  const double deco_depth = plan_.ccr ? plan_.ccr->setpoints.deco_depth : 0;
+  const double deco_depth = plan_.deco_setpoint_depth();
   auto gas_at = [&](double d) {
     if (!breathing.loop()) return vpmb::Mix(dive::best_gas(gases, d, breathing));
     if (deco_sp && d <= deco_depth + dive::kDepthTolerance) return vpmb::Mix(breathing, *deco_sp);
@@ -106,7 +107,8 @@ vpmb::Schedule VpmbSide::schedule(double depth, double runtime, const vpmb::Mix&
   };
   auto row_at = [&](double d) {
     return vpmb::AscentRow{d, index_in(mixes, gas_at(d)), rates.at(d),
-                           own_last_stop && d <= ls + dive::kDepthTolerance ? ls : step};
+                           own_last_stop && d <= ls + dive::kDepthTolerance ? ls : step,
+                           own_last_stop && std::fabs(d - ls) < dive::kDepthTolerance};
   };
   std::vector<double> depths;
   for (const dive::GasAt& g : gases)

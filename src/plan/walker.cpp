@@ -154,7 +154,7 @@ std::vector<double> Walker::stations(double target) const {
     if (g.depth < w_.DEPTH && g.depth >= ls && g.depth > target && g.depth > 0) st.push_back(g.depth);
   // The deco setpoint is switched to on arrival at its depth.
   if (s_.ccr && s_.ccr->setpoints.deco) {
-    const double d = s_.ccr->setpoints.deco_depth;
+    const double d = s_.deco_setpoint_depth();
     if (d < w_.DEPTH && d > target && d > 0) st.push_back(d);
   }
   std::sort(st.begin(), st.end(), std::greater<>());
@@ -167,7 +167,7 @@ void Walker::breathe_best_gas() {
   if (s_.ccr) {
     // On the loop no gas changes; the deco setpoint from its depth up.
     const Setpoints& sp = s_.ccr->setpoints;
-    if (sp.deco && w_.DEPTH <= sp.deco_depth + dive::kDepthTolerance && setpoint_ != *sp.deco)
+    if (sp.deco && w_.DEPTH <= s_.deco_setpoint_depth() + dive::kDepthTolerance && setpoint_ != *sp.deco)
       set_setpoint(*sp.deco, w_.DEPTH);
     return;
   }

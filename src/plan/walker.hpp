@@ -79,6 +79,8 @@ class Walker {
   void end_ascent_row() { log_.pass(0); }
   // A rebreather dive: the ends of its levels so far in this dive.
   const std::vector<Moment>& level_ends() const { return level_ends_; }
+  // Why the ascent rule failed, when the bubble model refused a schedule.
+  std::optional<VpmRefusal> refused() const { return rule_->refused(); }
 
  private:
   void set_gas(const dive::Mix& m);

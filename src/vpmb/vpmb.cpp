@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -206,6 +207,23 @@ double ceiling(const Model& md, const Tissue& t, const Gradients& g) {
   return deepest;
 }
 
+// Is the diver in the decompression zone at ambient pressure pamb (units):
+// some compartment's tensions plus the other gases at or above it?
+bool in_zone(const Model& md, const Tissue& t, double pamb) {
+  for (int i = 0; i < kCompartments; ++i)
+    if (t.he[i] + t.n2[i] + md.poth >= pamb) return true;
+  return false;
+}
+
+// A depth for a refusal's text: "9", "4.5", "7.3".
+std::string metres_text(double m) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", m);
+  std::string t = buf;
+  if (t.size() > 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.resize(t.size() - 2);
+  return t;
+}
+
 // Bisection on [0, t_end] for F(t) = 0 with F(0) < 0 < F(t_end), halving a
 // step from the lower end: returns the last point with F <= 0 and, through
 // `mid`, the last midpoint evaluated.
@@ -319,6 +337,15 @@ void switch_at(const Model& md, const std::vector<AscentRow>& rows, double stop,
   }
 }
 
+// The stop after `stop` (units) with the step in force there: one step up,
+// never shallower than the last stop (0: none but the grid's), and from the
+// last stop the surface.
+double next_stop(double stop, double step, double last_stop) {
+  double next = stop - step;
+  if (last_stop > kDepthEpsilon) next = stop > last_stop + kDepthEpsilon ? std::max(next, last_stop) : 0;
+  return next < kDepthEpsilon ? 0 : next;
+}
+
 // Boyle's-law compensation: the deco gradients at the stop whose next stop
 // is d_next, when the bubbles were sized at the first stop d_first.
 Gradients boyle(const Model& md, const Gradients& g, double d_first, double d_next) {
@@ -339,8 +366,10 @@ Gradients boyle(const Model& md, const Gradients& g, double d_first, double d_ne
   return out;
 }
 
+// A stop that does not clear: why, at which stop and for which next one (units).
 struct Failure {
   std::string why;
+  double stop = 0, next = 0;
 };
 
 
@@ -356,10 +385,12 @@ double hold_stop(const Model& md, Tissue& t, double& run, double stop, double d_
   const double pamb = stop + md.pbar;
   const Inspired pi = md.inspired(m, pamb);
   const double pi_he = pi.he, pi_n2 = pi.n2;
+  auto toward = [&] { return d_next > kDepthEpsilon ? metres_text(md.metres(d_next)) + " m" : std::string("the surface"); };
   for (int i = 0; i < kCompartments; ++i) {
     const double gw = weighted(gd.he[i], gd.n2[i], pi_he, pi_n2);
     if (pi_he + pi_n2 + md.poth - gw > d_next + md.pbar) {
-      fail.why = "off-gassing gradient too small to clear the stop";
+      fail = {"the stop at " + metres_text(md.metres(stop)) + " m never clears for " + toward() + " on the gas breathed there",
+              stop, d_next};
       return held;
     }
   }
@@ -368,7 +399,9 @@ double hold_stop(const Model& md, Tissue& t, double& run, double stop, double d_
   while (ceiling(md, t, gd) > d_next) {
     stop_point();
     if (++slices > kMaxStopSlices) {
-      fail.why = "stop does not clear";
+      fail = {"the stop at " + metres_text(md.metres(stop)) + " m does not clear for " + toward() + " within " +
+                  std::to_string(kMaxStopSlices) + " stop minutes",
+              stop, d_next};
       return held;
     }
     md.stay(t, pamb, tmin, m);
@@ -385,14 +418,16 @@ struct AscentInput {
   const std::vector<Mix>& mixes;
 };
 
-// Stops from depth d (units, tensions t, run time run) with the first stop
-// d_first under the working gradients g, up to the surface. With `out`, the
-// final pass: rows and the largest actual gradients are recorded.
-void stop_loop(const AscentInput& in, Tissue& t, double d, double& run, double d_first, const Gradients& g,
-               Schedule* out, Failure& fail) {
+// Stops from depth d (units, tensions t, run time run) up to the surface,
+// the first at `first_stop`, under the working gradients g with the bubbles
+// sized at d_first (Boyle's law from there); none shallower than the last
+// stop `last_stop` (0: the grid's own). With `out`, the final pass: rows and
+// the largest actual gradients are recorded.
+void stop_loop(const AscentInput& in, Tissue& t, double d, double& run, double first_stop, double d_first,
+               double last_stop, const Gradients& g, Schedule* out, Failure& fail) {
   const Model& md = in.md;
   InForce leg = leg_of(md, in.rows.front());
-  double stop = d_first;
+  double stop = first_stop;
   double last = 0;
   bool first = true;
   for (;;) {
@@ -410,8 +445,7 @@ void stop_loop(const AscentInput& in, Tissue& t, double d, double& run, double d
     }
     if (stop <= kDepthEpsilon) return;
     switch_at(md, in.rows, stop, leg);
-    double next = stop - leg.step;
-    if (next < kDepthEpsilon) next = 0;
+    const double next = next_stop(stop, leg.step, last_stop);
     const Gradients gd = boyle(md, g, d_first, next);
     const double held = hold_stop(md, t, run, stop, next, in.mixes[leg.mix], gd, fail);
     if (!fail.why.empty()) return;
@@ -480,13 +514,13 @@ std::vector<AscentRow> ascent_rows(double bottom, int bottom_mix, const std::vec
   bool last_done = !(last_stop > step);
   for (const DecoGas& g : gases) {
     if (!last_done && g.switch_depth < last_stop) {
-      rows.push_back({last_stop, mix_at_last, rate, last_stop});
+      rows.push_back({last_stop, mix_at_last, rate, last_stop, true});
       last_done = true;
     }
     rows.push_back({g.switch_depth, g.mix, rate, (last_done ? last_stop : step)});
     if (g.switch_depth >= last_stop) mix_at_last = g.mix;
   }
-  if (!last_done) rows.push_back({last_stop, mix_at_last, rate, last_stop});
+  if (!last_done) rows.push_back({last_stop, mix_at_last, rate, last_stop, true});
   return rows;
 }
 
@@ -541,6 +575,7 @@ void walk(Diver& d, Walk& w, const Leg& seg, const std::vector<Mix>& mixes, cons
   d.he = t.he;
   d.n2 = t.n2;
   w.depth = seg.to;
+  if (w.ascent && !in_zone(md, t, md.depth(seg.to) + md.pbar)) w.ascent.reset();
 }
 
 void instant_descent(const Diver& d, Walk& w, double to, const Environment& env, const Settings& s) {
@@ -560,6 +595,7 @@ void instant_descent(const Diver& d, Walk& w, double to, const Environment& env,
     w.onset.tension[i] = tension;
   });
   w.depth = to;
+  if (w.ascent && !in_zone(md, t, pa_e)) w.ascent.reset();
 }
 
 Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>& rows, const std::vector<Mix>& mixes,
@@ -567,11 +603,17 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
   const Model md(s, env);
   const AscentInput in{md, rows, mixes};
   Schedule out;
-  auto fail_with = [&](const std::string& why, StatusCode code = StatusCode::NoAscent) {
+  auto fail_with = [&](const std::string& why, Refusal refusal, StatusCode code = StatusCode::NoAscent) {
     out.status = Status::error(code, why);
+    out.refusal = refusal;
     return out;
   };
-  if (rows.empty()) return fail_with("no ascent parameters", StatusCode::InvalidInput);
+  auto never_clears = [&](const Failure& f) {
+    out.refused_stop = md.metres(f.stop);
+    out.refused_next = md.metres(f.next);
+    return fail_with(f.why, Refusal::StopNeverClears);
+  };
+  if (rows.empty()) return fail_with("no ascent parameters", Refusal::BadParameters, StatusCode::InvalidInput);
 
   // Nuclear regeneration over the dive and the initial allowable gradients.
   const double two_gamma_skin = 2.0 * s.gamma * (s.gamma_c - s.gamma) / s.gamma_c;
@@ -594,7 +636,19 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
   const double d0 = md.depth(w.depth);
   const InForce leg1 = leg_of(md, rows.front());
   const Mix& mix1 = mixes.at(static_cast<std::size_t>(leg1.mix));
-  if (!(leg1.rate < 0) || !(leg1.step > 0)) return fail_with("ascent rate and step must be positive", StatusCode::InvalidInput);
+  if (!(leg1.rate < 0) || !(leg1.step > 0))
+    return fail_with("ascent rate and step must be positive", Refusal::BadParameters, StatusCode::InvalidInput);
+
+  // The last stop (units; 0: the grid's own, one step up), and the stop
+  // where the diver is: the grid depth at or above him, or his own depth
+  // when no grid stop lies between him and the last stop (or the surface).
+  double last = 0;
+  for (const AscentRow& r : rows)
+    if (r.last) last = std::max(last, md.depth(r.depth));
+  // The step in force reaches the surface: the diver is at or above the last stop.
+  const bool surface_next = leg1.step >= d0 - kDepthEpsilon;
+  double here = std::floor(d0 / leg1.step + kDepthEpsilon) * leg1.step;
+  if (surface_next || here <= kDepthEpsilon || here < last - kDepthEpsilon) here = d0;
 
   // Where the leading compartment's tension first equals the ambient pressure.
   const double pa0 = d0 + md.pbar;
@@ -614,51 +668,104 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
     const double grid = md.metres(leg1.step) < kDeepStopGrid ? md.metres(leg1.step) : kDeepStopGrid;
     out.deepest_stop = std::round(zone / md.per_metre / grid - 0.5) * grid;
   }
+
+  // A fresh schedule looks ahead to where the ascent will enter the
+  // decompression zone; a kept ascent entered it already, and its bubbles
+  // were sized at its first stop (or here, when the diver has gone deeper
+  // since). The passes start there: at the zone's depth, or where the diver is.
+  const bool goes_on = w.ascent.has_value();
   Tissue at_zone = start;
-  const double to_zone = (zone - d0) / leg1.rate;
-  md.change(at_zone, pa0, leg1.rate, to_zone, mix1);
-  const double run_zone = w.run_time + to_zone;
+  double from = d0, run_from = w.run_time, run_zone = w.run_time;
+  if (goes_on) {
+    run_zone = w.ascent->zone_run_time;
+  } else {
+    const double to_zone = (zone - d0) / leg1.rate;
+    md.change(at_zone, pa0, leg1.rate, to_zone, mix1);
+    from = zone;
+    run_from = run_zone = w.run_time + to_zone;
+  }
+  const double sized = goes_on ? std::max(md.depth(w.ascent->first_stop), here) : 0.0;
+
+  // The first stop of a kept ascent under gradients g: from the grid depth
+  // at or above the diver up, the first he could not leave at once for the
+  // next one.
+  auto going_on_from = [&](const Gradients& gr) {
+    double first = here;
+    while (first > kDepthEpsilon) {
+      InForce at = leg1;
+      switch_at(md, rows, first, at);
+      const double next = next_stop(first, at.step, last);
+      Tissue probe = start;
+      md.change(probe, pa0, leg1.rate, (first - d0) / leg1.rate, mix1);
+      if (ceiling(md, probe, boyle(md, gr, sized, next)) > next) break;
+      first = next;
+    }
+    return first;
+  };
 
   // Critical-volume loop: schedules with relaxed gradients until the phase
-  // volume times settle.
+  // volume times (counted from the entry into the decompression zone)
+  // settle.
   CompArray pvt_last{};
-  double d_first = 0;
+  double first_stop = 0, d_first = 0;  // units: the first stop, and where the bubbles are sized
   for (;;) {
     stop_point();
     ++out.passes;
-    const double ca = ceiling(md, at_zone, g);
-    double stop = ca <= 0 ? 0.0 : std::round(ca / leg1.step + 0.5) * leg1.step;
-    if (stop > zone + kDepthEpsilon && zone < d0 - kDepthEpsilon)
-      return fail_with("step size too large for the first stop");
-    for (int guard = 0;; ++guard) {
-      Tissue projected = at_zone;
-      md.change(projected, zone + md.pbar, leg1.rate, (stop - zone) / leg1.rate, mix1);
-      bool clear = true;
-      for (int i = 0; i < kCompartments && clear; ++i) {
-        const double gw = weighted(g.he[i], g.n2[i], projected.he[i], projected.n2[i]);
-        clear = projected.he[i] + projected.n2[i] <= stop + md.pbar + gw - md.poth;
+    if (goes_on) {
+      first_stop = going_on_from(g);
+      d_first = sized;
+    } else {
+      const double ca = ceiling(md, at_zone, g);
+      double stop = 0;
+      // Where the model itself would stop (units): the grid stop, or at or
+      // above the last stop the ceiling.
+      double model_stop = 0;
+      if (surface_next) {
+        // At or above the last stop: any stop is made where the diver is.
+        stop = ca > kDepthEpsilon ? d0 : 0.0;
+        model_stop = std::max(ca, 0.0);
+      } else {
+        stop = ca <= 0 ? 0.0 : std::round(ca / leg1.step + 0.5) * leg1.step;
+        if (stop > zone + kDepthEpsilon && zone < d0 - kDepthEpsilon) {
+          out.refused_stop = md.metres(stop);
+          out.refused_step = md.metres(leg1.step);
+          return fail_with("on a " + metres_text(out.refused_step) + " m stop grid the first stop (" +
+                               metres_text(out.refused_stop) + " m) lies below the decompression zone (from " +
+                               metres_text(out.deco_zone) + " m)",
+                           Refusal::StepTooLarge);
+        }
+        for (int guard = 0;; ++guard) {
+          Tissue projected = at_zone;
+          md.change(projected, zone + md.pbar, leg1.rate, (stop - zone) / leg1.rate, mix1);
+          bool clear = true;
+          for (int i = 0; i < kCompartments && clear; ++i) {
+            const double gw = weighted(g.he[i], g.n2[i], projected.he[i], projected.n2[i]);
+            clear = projected.he[i] + projected.n2[i] <= stop + md.pbar + gw - md.poth;
+          }
+          if (clear || guard > kMaxFirstStopSteps) break;
+          stop += leg1.step;
+        }
+        model_stop = stop;
       }
-      if (clear || guard > kMaxFirstStopSteps) break;
-      stop += leg1.step;
+      // No stop shallower than the last stop.
+      if (stop > kDepthEpsilon) stop = std::max(stop, last);
+      // The diver already above the stop (an ascent made before the plan):
+      // the stops start where the diver is, on the grid at or above the
+      // present depth; said when the model itself would have started deeper.
+      if (model_stop > here + kDepthEpsilon) {
+        out.above_first_stop = true;
+        out.model_first_stop = std::max(out.model_first_stop, md.metres(model_stop));
+      }
+      if (stop > here + kDepthEpsilon) stop = here;
+      first_stop = d_first = stop;
     }
-    // The diver already above the model's first stop (an ascent made before
-    // the plan): the stops start where the diver is, on the grid at or above
-    // the present depth.
-    double here = std::floor(d0 / leg1.step + kDepthEpsilon) * leg1.step;
-    if (here <= kDepthEpsilon) here = d0;
-    if (stop > here + kDepthEpsilon) {
-      out.above_first_stop = true;
-      out.model_first_stop = std::max(out.model_first_stop, md.metres(stop));
-      stop = here;
-    }
-    d_first = stop;
-    if (stop <= kDepthEpsilon) break;
+    if (first_stop <= kDepthEpsilon) break;
 
     Tissue t = at_zone;
-    double run = run_zone;
+    double run = run_from;
     Failure fail;
-    stop_loop(in, t, zone, run, d_first, g, nullptr, fail);
-    if (!fail.why.empty()) return fail_with(fail.why);
+    stop_loop(in, t, from, run, first_stop, d_first, last, g, nullptr, fail);
+    if (!fail.why.empty()) return never_clears(fail);
     const CompArray pvt = phase_volume_times(md, t, run - run_zone);
     bool converged = false;
     for (int i = 0; i < kCompartments; ++i) converged = converged || std::fabs(pvt[i] - pvt_last[i]) <= 1.0;
@@ -670,14 +777,15 @@ Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>&
     pvt_last = pvt;
   }
 
-  // The final schedule, from the bottom.
+  // The final schedule, from where the diver is.
   out.gradients = g;
   out.first_stop = md.metres(d_first);
+  out.zone_run_time = run_zone;
   Tissue t = start;
   double run = w.run_time;
   Failure fail;
-  stop_loop(in, t, d0, run, d_first, g, &out, fail);
-  if (!fail.why.empty()) return fail_with(fail.why);
+  stop_loop(in, t, d0, run, first_stop, d_first, last, g, &out, fail);
+  if (!fail.why.empty()) return never_clears(fail);
   out.surface_time = run;
   out.tts = run - w.run_time;
   if (after) {
@@ -708,6 +816,10 @@ Schedule plan_dive(Diver& d, const std::vector<Leg>& legs, const std::vector<Asc
   Schedule out = decompress(d, w, rows, mixes, env, s, &after);
   if (out.status.ok()) d = after;
   return out;
+}
+
+void keep_ascent(Walk& w, const Schedule& sc) {
+  if (sc.status.ok() && sc.first_stop > 0) w.ascent = Decompression{sc.first_stop, sc.zone_run_time};
 }
 
 void surface_interval(Diver& d, const Schedule& last, double minutes, const Environment& env, const Settings& s) {

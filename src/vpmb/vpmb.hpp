@@ -10,6 +10,7 @@
 // at 0.1 bar/m a depth in metres is also its gauge pressure in units.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,12 +100,15 @@ struct Leg {
 // Ascent parameters from a depth on: the first row holds at the start of the
 // ascent; each further row takes effect on arrival at a stop at or above its
 // depth (later rows win), so the stop at a switch depth is breathed on the
-// new mix and left at the new rate with the new step.
+// new mix and left at the new rate with the new step. A row marked `last` is
+// the last stop: no stop is made shallower than it, and from it the diver
+// goes to the surface (its step is its own depth).
 struct AscentRow {
   double depth = 0;  // m
   int mix = 0;
   double rate = 10;  // ascent rate, m/min (magnitude)
   double step = 3;   // stop spacing, m
+  bool last = false;
 };
 
 // Rows for a plain plan: bottom mix and rate from the bottom, each deco gas
@@ -132,6 +136,20 @@ struct Diver {
 // Surface saturation on air, radii of the settings.
 Diver surface_diver(const Settings& s, const Environment& env);
 
+// Allowable supersaturation gradients per compartment, one for each gas
+// (units): a compartment's own gradient is the two weighted by its helium and
+// nitrogen tensions.
+struct Gradients {
+  CompArray he{}, n2{};
+};
+
+// The ascent the diver is decompressing on: the first stop of its schedule,
+// where its bubbles were sized, and when he entered the decompression zone.
+struct Decompression {
+  double first_stop = 0;     // m
+  double zone_run_time = 0;  // min
+};
+
 // The dive walked so far: position, run time and the largest crushing
 // pressures per compartment and gas (units), and where each compartment last
 // met the onset of impermeability (a descent that starts impermeable goes on
@@ -141,10 +159,18 @@ struct Walk {
   double run_time = 0;  // min
   CompArray crush_he{}, crush_n2{};
   Onset onset;
+  // The ascent under way (keep_ascent), kept while the diver stays in the
+  // decompression zone: some compartment at or above the ambient pressure.
+  // A schedule made meanwhile (after a stay at a shallower level, say) goes
+  // on from it instead of starting afresh: its phase-volume times count from
+  // the entry into the zone, and its bubbles are those sized at that first
+  // stop, grown on the way up.
+  std::optional<Decompression> ascent;
 };
 
 // Walks one leg: loads the diver's tensions, and on a descent keeps the
-// largest crushing pressures.
+// largest crushing pressures. A leg that ends with every compartment below
+// the ambient pressure ends the ascent the walk kept.
 void walk(Diver& d, Walk& w, const Leg& leg, const std::vector<Mix>& mixes, const Environment& env,
           const Settings& s);
 
@@ -152,11 +178,13 @@ void walk(Diver& d, Walk& w, const Leg& leg, const std::vector<Mix>& mixes, cons
 // crushing pressure of the pressure jump, kept when larger. No loading.
 void instant_descent(const Diver& d, Walk& w, double to, const Environment& env, const Settings& s);
 
-// Allowable supersaturation gradients per compartment, one for each gas
-// (units): a compartment's own gradient is the two weighted by its helium and
-// nitrogen tensions.
-struct Gradients {
-  CompArray he{}, n2{};
+// Why a schedule could not be made. The depths beside it let a front end
+// say which setting would help (a finer stop grid, a shallower last stop).
+enum class Refusal {
+  None,
+  StepTooLarge,     // the first stop on the stop grid lies below the decompression zone
+  StopNeverClears,  // a stop whose gas holds the tensions above what the next stop allows
+  BadParameters,    // no ascent rows, or a rate or step that is not positive
 };
 
 // The final schedule is a list of the dive's segments: an ascent (kind
@@ -167,15 +195,22 @@ struct Gradients {
 // (the first stop's time at depth rounded up to the stop unit).
 struct Schedule {
   Status status;           // not ok: why the schedule could not be made
+  Refusal refusal = Refusal::None;
+  // StepTooLarge: the first stop on the grid and the step; StopNeverClears:
+  // the stop and the next one up (0: the surface), m.
+  double refused_stop = 0, refused_next = 0, refused_step = 0;
   double deco_zone = 0;    // m, where the leading compartment enters the decompression zone
   double deepest_stop = 0;  // m, deepest possible stop (printed only)
-  double first_stop = 0;   // m, 0 for a no-stop ascent
+  // m, 0 for a no-stop ascent: where the bubbles are sized (going on from a
+  // kept ascent, that ascent's first stop)
+  double first_stop = 0;
   // The diver was already above the model's first stop: the stops start at
   // the present depth (on the grid) instead of model_first_stop, m.
   bool above_first_stop = false;
   double model_first_stop = 0;
   std::vector<dive::Segment> rows;
   std::vector<double> printed_time;  // per row, min
+  double zone_run_time = 0;  // run time on entering the decompression zone, min
   double surface_time = 0;  // run time on arrival at the surface, min
   double tts = 0;           // surface_time minus run time at the start of the ascent
   int passes = 0;           // passes of the critical-volume loop
@@ -195,6 +230,13 @@ struct Schedule {
 // tensions of `d` are left untouched (they are the start of the ascent).
 // `rows` must begin with a row at the start depth. The diver after the
 // ascent is written to `after` when given.
+//
+// No stop is made shallower than the last stop (a row marked `last`): a
+// stop the model needs above it is made there, or where the diver is when
+// he is above it. With an ascent kept in the walk the schedule goes on from
+// it (phase-volume times from its entry into the decompression zone, Boyle's
+// law from its first stop), its stops from the grid depth at or above the
+// diver, passing those he could leave at once.
 Schedule decompress(const Diver& d, const Walk& w, const std::vector<AscentRow>& rows, const std::vector<Mix>& mixes,
                     const Environment& env, const Settings& s, Diver* after = nullptr);
 
@@ -215,6 +257,10 @@ Gradients gradients_toward(const Schedule& sc, double next, const Environment& e
 // the diver on arrival at the surface.
 Schedule plan_dive(Diver& d, const std::vector<Leg>& legs, const std::vector<AscentRow>& rows,
                    const std::vector<Mix>& mixes, const Environment& env, const Settings& s);
+
+// The diver starts the ascent of schedule `sc` (one with stops): the walk
+// keeps it while the diver stays in the decompression zone.
+void keep_ascent(Walk& w, const Schedule& sc);
 
 // A surface interval of `minutes` on air after a dive with schedule `last`:
 // off-gassing, and critical radii adjusted from the dive's largest gradients.

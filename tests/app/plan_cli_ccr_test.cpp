@@ -136,5 +136,31 @@ TEST(PlanCliCcr, JsonNamesTheLoopTheSetpointsAndTheBailoutAndReadsBack) {
   EXPECT_EQ(a, b2);
 }
 
+// A deco setpoint asked above the last stop: the header says where it is
+// taken, and what was asked; in feet with --units imperial.
+TEST(PlanCliCcr, HeaderSaysADecoSetpointAboveTheLastStopIsTakenThere) {
+  static const struct {
+    std::vector<std::string> args;
+    const char* loop;
+  } cases[] = {
+      {{"--level", "60:30", "--diluent", "10/50", "--last-stop", "6", "--deco-setpoint", "1.6@3"},
+       " loop: setpoint 0.7 to 10 m, then 1.3 bar, 1.6 from 6 m up (the last stop; asked 3 m); O2 0.8 L/min, loop 6 L"},
+      {{"--level", "60:30", "--diluent", "10/50", "--deco-setpoint", "1.6@6"},
+       " loop: setpoint 0.7 to 10 m, then 1.3 bar, 1.6 from 6 m up; O2 0.8 L/min, loop 6 L"},
+      // 20 ft is 6.096 m, deeper than the 10 ft last stop; 10 m is 32.8 ft.
+      {{"--units", "imperial", "--level", "200:30", "--diluent", "10/50", "--deco-setpoint", "1.6@20"},
+       " loop: setpoint 0.7 to 32.8 ft, then 1.3 bar, 1.6 from 20 ft up; O2 0.8 L/min, loop 6 L"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    ASSERT_EQ(run_plan_command(c.args, out, err), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string line, loop;
+    while (std::getline(lines, line))
+      if (line.rfind(" loop:", 0) == 0) loop = line;
+    EXPECT_EQ(loop, c.loop);
+  }
+}
+
 }  // namespace
 }  // namespace kelp

@@ -199,6 +199,46 @@ TEST(PlanCcrBailout, BailoutGasShortOfTheWorstPointIsWarned) {
                           [](const Warning& w) { return w.code == WarningCode::CylinderReserve; }));
 }
 
+// The last stop holds on the loop as on open circuit, and a deco setpoint
+// asked above it is taken at it, for either model: no stop shallower than
+// the last stop, the switch to the deco setpoint on the last stop (a switch
+// row only when the setpoint changes: 1.3 asked on a loop at 1.3 is none),
+// the last stop breathed at it, and from there straight to the surface.
+TEST(PlanCcr, DecoSetpointAboveTheLastStopIsTakenThere) {
+  static const struct {
+    double depth, runtime;
+    const char* diluent;
+    double last_stop, deco, asked;
+  } cases[] = {{60, 30, "10/50", 6, 1.6, 3}, {40, 30, "21/35", 9, 1.3, 5}, {40, 30, "21/35", 9, 1.5, 5}};
+  for (const Model model : {Model::Buehlmann, Model::Vpmb})
+    for (const auto& c : cases) {
+      PlanInput in = test::rebreather({{c.depth, c.runtime}}, c.diluent, {0.7, 1.3, 10, c.deco, c.asked}, {}, model);
+      in.settings.last_stop = c.last_stop;
+      const DivePlan d = only_dive(plan_from_levels(salt_water(), in));
+      const std::string name = std::string(model == Model::Vpmb ? "VPM-B " : "Buehlmann ") + c.diluent + " " +
+                               std::to_string(c.deco) + "@" + std::to_string(c.asked) + ", last stop " +
+                               std::to_string(c.last_stop);
+      int switches = 0;
+      const Segment* last = nullptr;
+      for (const Segment& s : d.segments) {
+        if (s.kind == SegmentKind::Stop) {
+          EXPECT_GE(s.depth, c.last_stop - 1e-9) << name;
+          last = &s;
+        }
+        if (s.kind == SegmentKind::Switch && s.setpoint == c.deco && c.deco != 1.3) {
+          EXPECT_DOUBLE_EQ(s.depth, c.last_stop) << name;
+          ++switches;
+        }
+      }
+      EXPECT_EQ(switches, c.deco != 1.3 ? 1 : 0) << name;
+      ASSERT_NE(last, nullptr) << name;
+      EXPECT_DOUBLE_EQ(last->depth, c.last_stop) << name;
+      EXPECT_EQ(last->setpoint, c.deco) << name;
+      EXPECT_EQ(&d.segments.back() - 1, last) << name;
+      EXPECT_DOUBLE_EQ(d.segments.back().depth, 0.0) << name;
+    }
+}
+
 TEST(PlanCcr, RefusesWhatALoopCannotDo) {
   PlanInput oc_gas = ccr({{30, 20}}, "air", constant(1.3));
   oc_gas.gases.push_back({mix("50"), GasRole::Deco, {}});

@@ -2,10 +2,11 @@
 // with gradient factors against the tests' own small ZH-L16 model
 // (support/zhl16_replay.hpp), which plans the same dive by the stop rules of
 // docs/plan.md; one table of plans (gradient factors and VPM-B, single and
-// multi-level, repetitive) replayed through that model, and through the
-// bubble model's own ceiling for VPM-B, at every segment end and every half
-// metre of every move; and a VPM-B plan at conservatism +2 against the
-// bubble model driven directly with the radii of +2 worked out by hand.
+// multi-level, repetitive, open circuit and on a rebreather's loop) replayed
+// through that model, and through the bubble model's own ceiling for VPM-B,
+// at every segment end and every half metre of every move; and a VPM-B plan
+// at conservatism +2 against the bubble model driven directly with the radii
+// of +2 worked out by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ const Gas kOxygen = test::zhl16::mix(1.0, 0.0);
 const Gas kTrimix1845 = test::zhl16::mix(0.18, 0.45);
 const Gas kTrimix2135 = test::zhl16::mix(0.21, 0.35);
 const Gas kTrimix1555 = test::zhl16::mix(0.15, 0.55);
+const Gas kTrimix1050 = test::zhl16::mix(0.10, 0.50);
 
 struct Case {
   std::string name;
@@ -130,6 +132,41 @@ std::vector<Case> replay_cases() {
   vpm("VPM-B +3 trimix 18/45 70 m to 20 min, then 40 m to 35 min, EAN50 and O2, 3 m/min from 6 m", {{70, 20}, {40, 35}},
       kTrimix1845, {{kEan50, 21}, {kOxygen, 6}}, 3)
       .setup.ascent_rate_shallow = 3;
+  // A shallower level reached in the middle of the stops: its run time is
+  // over on arrival (the ascent goes on from there), or it lasts while the
+  // diver is still in the decompression zone.
+  vpm("VPM-B +0 air 50 m to 30 min, then 5 m to 60 min (over before the stops end)", {{50, 30}, {5, 60}}, kAir, {}, 0);
+  vpm("VPM-B +0 air 50 m to 30 min, then 5 m to 100 min", {{50, 30}, {5, 100}}, kAir, {}, 0);
+  vpm("VPM-B +2 air 45 m to 25 min, then 21 m to 35 min, EAN50", {{45, 25}, {21, 35}}, kAir, {{kEan50, 21}}, 2);
+  // Deep, shallow, deeper again.
+  vpm("VPM-B +0 air 50 m to 25 min, 20 m to 40 min, then 40 m to 50 min", {{50, 25}, {20, 40}, {40, 50}}, kAir, {}, 0);
+  vpm("VPM-B +1 trimix 21/35 60 m to 20 min, 21 m to 40 min, then 45 m to 50 min, EAN50 and O2",
+      {{60, 20}, {21, 40}, {45, 50}}, kTrimix2135, {{kEan50, 21}, {kOxygen, 6}}, 1);
+  // A last stop deeper than the model's own.
+  vpm("VPM-B +0 EAN32 30 m to 40 min, last stop 9 m", {{30, 40}}, kEan32, {}, 0).setup.last_stop = 9;
+
+  // Rebreather plans on the loop, with a deco setpoint: from its own depth,
+  // and asked above the last stop (taken at the last stop).
+  auto loop = [](Case& c, double deco, double deco_depth, double last_stop) -> Case& {
+    c.setup.loop = test::zhl16::Loop{0.7, 1.3, 10, deco, deco_depth};
+    c.setup.last_stop = last_stop;
+    c.env.density = 1030;
+    c.env.air_pressure = 1.01325;
+    return c;
+  };
+  loop(add("CCR 10/50 60 m to 30 min, 0.7/1.3 at 10 m, 1.6 from 6 m, GF 30/85", {{60, 30}}, kTrimix1050, {}, 0.30, 0.85),
+       1.6, 6, 3);
+  loop(add("CCR 10/50 60 m to 30 min, 1.6 asked from 3 m, last stop 6 m", {{60, 30}}, kTrimix1050, {}, 1.0, 1.0), 1.6, 3,
+       6);
+  loop(add("CCR 21/35 40 m to 30 min, then 15 m to 45 min, 1.5 asked from 4 m, last stop 6 m, GF 40/85",
+           {{40, 30}, {15, 45}}, kTrimix2135, {}, 0.40, 0.85),
+       1.5, 4, 6);
+  loop(vpm("VPM-B +0 CCR 18/45 50 m to 35 min, 1.6 from 6 m", {{50, 35}}, kTrimix1845, {}, 0), 1.6, 6, 3);
+  loop(vpm("VPM-B +0 CCR 10/50 60 m to 30 min, 1.6 asked from 3 m, last stop 6 m", {{60, 30}}, kTrimix1050, {}, 0), 1.6, 3,
+       6);
+  loop(vpm("VPM-B +1 CCR 21/35 45 m to 25 min, then 20 m to 40 min, 1.4 asked from 4 m, last stop 9 m",
+           {{45, 25}, {20, 40}}, kTrimix2135, {}, 1),
+       1.4, 4, 9);
   return cases;
 }
 
@@ -226,8 +263,8 @@ TEST(PlanIndependentReplay, NoPointAboveThePlansOwnCeiling) {
     EXPECT_LT(e.move_time_error, 1e-9) << c.name;
     ASSERT_EQ(e.runtimes.size(), r.dives.size()) << c.name;
     for (std::size_t n = 0; n < r.dives.size(); ++n) EXPECT_NEAR(e.runtimes[n], r.dives[n].totals.runtime, 1e-9) << c.name;
-    if (!c.vpm_conservatism && c.more.empty() && !c.stops_between_levels) {
-      // The replay anchors the line where the model's own plan does.
+    if (!c.vpm_conservatism && c.more.empty() && !c.stops_between_levels && !c.setup.loop) {
+      // The replay anchors the line where the model's own (open-circuit) plan does.
       const test::zhl16::Schedule model = test::zhl16::plan(c.setup, c.env, test::zhl16::rested(c.env));
       EXPECT_EQ(gf.first_stops().front(), model.first_stop) << c.name;
     }

@@ -2,16 +2,19 @@
 // bubble model's original program through the plan's own segments (stop run
 // times and surfacing), the ceil column as the bubble model's own ceiling,
 // conservatism and radii from the settings, a repetitive series and the live
-// seam.
+// seam, the last stop, and a shallower level reached in the middle of the
+// stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "plan/plan.hpp"
 #include "state/profile_state.hpp"
 #include "support/dive_state.hpp"
+#include "support/plan_inputs.hpp"
 #include "support/zhl16_replay.hpp"
 
 namespace kelp::plan {
@@ -174,6 +177,66 @@ TEST(VpmbPlan, RepetitiveSeriesAndTheLiveSeam) {
   ASSERT_TRUE(l.ok()) << l.status.text;
   ASSERT_FALSE(stops_of(l.dives[0]).empty());
   EXPECT_DOUBLE_EQ(l.dives[0].segments.back().depth, 0.0);
+}
+
+// The last stop holds for VPM-B as for Buehlmann: no stop shallower than it,
+// from it straight to the surface, and the stop there lasts until the bubble
+// model clears the surface (the ceiling on its row is 0). On EAN32 at 30 m
+// to run time 40 the model itself needs its last stop at 6 m (the ceiling
+// is 3.3 m when the level ends): with the last stop at 9 m the stop is made
+// at 9 m. A last stop off the 3 m grid (4 m) is kept as well.
+TEST(VpmbPlan, NoStopShallowerThanTheLastStop) {
+  static const struct {
+    double depth, runtime;
+    const char* gas;
+    double last_stop;
+  } cases[] = {{30, 40, "32", 9}, {30, 40, "32", 4}, {40, 30, "air", 6}, {45, 30, "air", 9}};
+  for (const auto& c : cases) {
+    PlanInput in;
+    in.dives = {{0, {{c.depth, c.runtime}}}};
+    in.gases = {{test::mix(c.gas), GasRole::Bottom, {}}};
+    in.settings.model = Model::Vpmb;
+    in.settings.last_stop = c.last_stop;
+    const DivePlan d = test::only_dive(plan_from_levels(test::salt_water(), in));
+    const std::string name = std::string(c.gas) + " " + std::to_string(c.depth) + " m, last stop " + std::to_string(c.last_stop);
+    const std::vector<Segment> stops = stops_of(d);
+    ASSERT_FALSE(stops.empty()) << name;
+    for (const Segment& s : stops) EXPECT_GE(s.depth, c.last_stop - 1e-9) << name;
+    EXPECT_DOUBLE_EQ(stops.back().depth, c.last_stop) << name;
+    EXPECT_EQ(stops.back().ceiling, 0.0) << name;
+    // After the last stop only the ascent to the surface.
+    ASSERT_GE(d.segments.size(), 2u);
+    const Segment& before = d.segments[d.segments.size() - 2];
+    EXPECT_EQ(before.kind, SegmentKind::Stop) << name;
+    EXPECT_DOUBLE_EQ(before.depth, c.last_stop) << name;
+    EXPECT_EQ(d.segments.back().kind, SegmentKind::Ascent) << name;
+    EXPECT_DOUBLE_EQ(d.segments.back().depth, 0.0) << name;
+  }
+}
+
+// A shallower level whose run time has passed when the stops on the way up
+// end adds nothing: 50 m on air to run time 30 and then 5 m to run time 60
+// (the stops on the way to 5 m end at 78 min) is the dive of the 50 m level
+// alone. The diver reaches 5 m in the decompression zone of that ascent,
+// which goes on: the 3 m stop ends when the single-level plan's does and the
+// plan surfaces with it, not under a ceiling.
+TEST(VpmbPlan, AShallowerLevelInTheMiddleOfTheStopsGoesOnWithThem) {
+  auto plan_of = [](std::vector<Level> levels) {
+    PlanInput in;
+    in.dives = {{0, std::move(levels)}};
+    in.gases = {{Mix::air(), GasRole::Bottom, {}}};
+    in.settings.model = Model::Vpmb;
+    return test::only_dive(plan_from_levels(test::salt_water(), in));
+  };
+  const DivePlan single = plan_of({{50, 30}});
+  const DivePlan multi = plan_of({{50, 30}, {5, 60}});
+  const std::vector<Segment> one = stops_of(single), two = stops_of(multi);
+  ASSERT_FALSE(one.empty());
+  ASSERT_FALSE(two.empty());
+  EXPECT_DOUBLE_EQ(two.back().depth, one.back().depth);
+  EXPECT_NEAR(two.back().runtime, one.back().runtime, 1e-9);
+  EXPECT_EQ(two.back().ceiling, 0.0);
+  EXPECT_NEAR(multi.totals.runtime, single.totals.runtime, 1e-6);
 }
 
 }  // namespace

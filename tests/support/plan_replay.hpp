@@ -22,7 +22,7 @@ inline plan::Environment engine_environment(const zhl16::Environment& env) {
 }
 
 inline plan::Mix engine_mix(const zhl16::Gas& g) { return {g.o2, g.he, g.n2}; }
-inline zhl16::Gas model_gas(const plan::Mix& m) { return {m.fo2, m.fhe, m.fn2}; }
+inline zhl16::Gas model_gas(const plan::Mix& m, double setpoint = 0) { return {m.fo2, m.fhe, m.fn2, setpoint}; }
 
 // A repetitive dive after the first: its surface interval and levels.
 struct RepeatDive {
@@ -40,9 +40,13 @@ inline plan::PlanInput engine_input(const zhl16::DiveSetup& p, const std::vector
     for (const zhl16::Level& l : r.levels) next.levels.push_back({l.depth, l.runtime});
     in.dives.push_back(next);
   }
-  in.gases.push_back({engine_mix(p.bottom), plan::GasRole::Bottom, {}});
+  in.gases.push_back({engine_mix(p.bottom), p.loop ? plan::GasRole::Diluent : plan::GasRole::Bottom, {}});
   for (const zhl16::DecoGas& g : p.deco) in.gases.push_back({engine_mix(g.gas), plan::GasRole::Deco, g.switch_depth});
   plan::PlanSettings& s = in.settings;
+  if (p.loop) {
+    s.ccr = plan::Rebreather{};
+    s.ccr->setpoints = {p.loop->low, p.loop->high, p.loop->switch_depth, p.loop->deco, p.loop->deco_depth};
+  }
   s.gf_lo = p.gf_lo;
   s.gf_hi = p.gf_hi;
   s.descent_rate = p.descent_rate;
@@ -64,7 +68,7 @@ inline std::vector<zhl16::Segment> model_segments(const plan::DivePlan& d) {
       case plan::SegmentKind::Switch: k = zhl16::Segment::Switch; break;
       case plan::SegmentKind::Stop: k = zhl16::Segment::Stop; break;
     }
-    out.push_back({k, s.depth, s.duration, model_gas(s.gas)});
+    out.push_back({k, s.depth, s.duration, model_gas(s.gas, s.setpoint.value_or(0))});
   }
   return out;
 }

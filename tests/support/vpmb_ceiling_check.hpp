@@ -6,6 +6,11 @@
 // Which gradients hold where: on an ascent, those of the schedule made at
 // its start, toward the depth the move ends at (from a stop, toward the next
 // stop up); everywhere else, those of the schedule that would start there.
+// An ascent, once started, is handed to the model's walk (vpmb::keep_ascent):
+// while the diver stays in the decompression zone, a schedule made later (at
+// the end of a shallower level) goes on from it. An ascent right after
+// another (from a level whose time was over when the diver got there) is the
+// next ascent, with a schedule of its own.
 #pragma once
 
 #include <algorithm>
@@ -57,7 +62,12 @@ class VpmbCeilingCheck final : public zhl16::CeilingCheck {
     while (after < segs.size() && segs[after].kind == zhl16::Segment::Switch) ++after;
     if (seg.kind == zhl16::Segment::Switch && after < segs.size() && segs[after].kind == zhl16::Segment::Level)
       ascent_.reset();
-    if (seg.kind == zhl16::Segment::Ascent && !ascent_) ascent_ = schedule(diver_, walk_, at.depth, seg.gas);
+    if (seg.kind == zhl16::Segment::Ascent && at.segment > 0 && segs[at.segment - 1].kind == zhl16::Segment::Ascent)
+      ascent_.reset();
+    if (seg.kind == zhl16::Segment::Ascent && !ascent_) {
+      ascent_ = schedule(diver_, walk_, at.depth, seg.gas);
+      vpmb::keep_ascent(walk_, *ascent_);
+    }
   }
   void stay(const zhl16::Gas& g, double depth, double minutes) override {
     own_stay(he_, n2_, g, depth, minutes);
@@ -117,29 +127,32 @@ class VpmbCeilingCheck final : public zhl16::CeilingCheck {
   const zhl16::Segment& segment(const zhl16::Point& p) const { return dives_[p.dive].segments[p.segment]; }
   double surface() const { return env_.air_pressure * vpmb::kUnitsPerBar; }
   double per_metre() const { return env_.bar_per_metre * vpmb::kUnitsPerBar; }
-  double inspired(double fraction, double depth) const {
-    return fraction * (surface() + per_metre() * depth - kWaterVapour);
-  }
+  double pressure(double depth) const { return surface() + per_metre() * depth; }
+  // A loop's setpoint in the model's units.
+  static double setpoint_of(const zhl16::Gas& g) { return g.setpoint * vpmb::kUnitsPerBar; }
 
-  // Haldane and Schreiner in the model's units.
+  // Haldane and Schreiner in the model's units (on a loop, piece by piece
+  // between its bends).
   void own_stay(zhl16::Row& he, zhl16::Row& n2, const zhl16::Gas& g, double depth, double minutes) const {
+    const zhl16::Inert pi = zhl16::inert_inspired(g, setpoint_of(g), kWaterVapour, pressure(depth));
     for (std::size_t i = 0; i < zhl16::kN; ++i) {
-      he[i] += (inspired(g.he, depth) - he[i]) * (1.0 - std::exp(-zhl16::rate_constant(kHalfTimeHe[i]) * minutes));
-      n2[i] += (inspired(g.n2, depth) - n2[i]) * (1.0 - std::exp(-zhl16::rate_constant(kHalfTimeN2[i]) * minutes));
+      he[i] += (pi.he - he[i]) * (1.0 - std::exp(-zhl16::rate_constant(kHalfTimeHe[i]) * minutes));
+      n2[i] += (pi.n2 - n2[i]) * (1.0 - std::exp(-zhl16::rate_constant(kHalfTimeN2[i]) * minutes));
     }
   }
   void own_move(zhl16::Row& he, zhl16::Row& n2, const zhl16::Gas& g, double from, double to, double minutes) const {
     if (!(minutes > 0)) return;
-    auto one = [&](double& p, double f, double half_time) {
-      const double p0 = inspired(f, from);
-      const double r = f * per_metre() * (to - from) / minutes;
-      const double k = zhl16::rate_constant(half_time);
-      p = p0 + r * (minutes - 1.0 / k) - (p0 - p - r / k) * std::exp(-k * minutes);
-    };
-    for (std::size_t i = 0; i < zhl16::kN; ++i) {
-      one(he[i], g.he, kHalfTimeHe[i]);
-      one(n2[i], g.n2, kHalfTimeN2[i]);
-    }
+    zhl16::inspired_pieces(g, setpoint_of(g), kWaterVapour, pressure(from), pressure(to), minutes,
+                           [&](const zhl16::Inert& p0, const zhl16::Inert& r, double m) {
+                             auto one = [&](double& p, double pi, double rate, double half_time) {
+                               const double k = zhl16::rate_constant(half_time);
+                               p = pi + rate * (m - 1.0 / k) - (pi - p - rate / k) * std::exp(-k * m);
+                             };
+                             for (std::size_t i = 0; i < zhl16::kN; ++i) {
+                               one(he[i], p0.he, r.he, kHalfTimeHe[i]);
+                               one(n2[i], p0.n2, r.n2, kHalfTimeN2[i]);
+                             }
+                           });
   }
 
   // The model's own record of the dive (crushing pressures, regeneration,
@@ -152,19 +165,30 @@ class VpmbCeilingCheck final : public zhl16::CeilingCheck {
 
   int index(const zhl16::Gas& g) {
     for (std::size_t i = 0; i < mixes_.size(); ++i)
-      if (std::fabs(mixes_[i].fo2 - g.o2) < 1e-9 && std::fabs(mixes_[i].fhe - g.he) < 1e-9) return static_cast<int>(i);
-    mixes_.push_back({g.o2, g.he, g.n2});
+      if (std::fabs(mixes_[i].fo2 - g.o2) < 1e-9 && std::fabs(mixes_[i].fhe - g.he) < 1e-9 &&
+          std::fabs(mixes_[i].setpoint - g.setpoint) < 1e-9)
+        return static_cast<int>(i);
+    mixes_.push_back(vpmb::Mix(dive::Mix{g.o2, g.he, g.n2}, g.setpoint));
     return static_cast<int>(mixes_.size() - 1);
   }
 
   // The schedule were the ascent to start at `depth` on gas g (or the
-  // richest deco gas allowed there): the plan's gases, rates and stops.
+  // richest deco gas allowed there; on a loop, the deco setpoint from its
+  // depth, or from the last stop when that is deeper): the plan's gases,
+  // rates and stops.
   vpmb::Schedule schedule(const vpmb::Diver& d, vpmb::Walk w, double depth, const zhl16::Gas& g) {
     zhl16::Gas start = g;
     std::vector<vpmb::DecoGas> deco;
     for (const zhl16::DecoGas& x : p_.deco) {
       deco.push_back({index(x.gas), x.switch_depth});
       if (x.switch_depth + 1e-9 >= depth && x.gas.o2 > start.o2) start = x.gas;
+    }
+    if (p_.loop && p_.loop->deco) {
+      zhl16::Gas at_deco = g;
+      at_deco.setpoint = *p_.loop->deco;
+      const double from = std::max(p_.loop->deco_depth, p_.last_stop);
+      deco.push_back({index(at_deco), from});
+      if (depth <= from + 1e-9) start = at_deco;
     }
     std::vector<vpmb::AscentRow> rows =
         vpmb::ascent_rows(depth, index(start), deco, p_.ascent_rate, p_.stop_step, p_.last_stop);

@@ -1,7 +1,8 @@
 // A small ZH-L16 model for the tests, written apart from the program: the
 // published ZH-L16C nitrogen and ZH-L16A helium coefficients, the alveolar
 // equation, Haldane for stays and Schreiner for moves, Buehlmann's M-values
-// with a gradient-factor line. It plans a dive by the stop rules of
+// with a gradient-factor line, and a closed loop at a setpoint. It plans an
+// open-circuit dive by the stop rules of
 // docs/plan.md (3 m grid, whole-minute stop ends, switch minutes) and replays
 // a plan's dives, segment by segment and inside every move, through ceiling
 // checks (its own at the plan's gradient factors; others plug in) to find the
@@ -45,10 +46,52 @@ inline constexpr Coefficients kHe{
      0.9171, 0.9217, 0.9267}};
 
 // A breathing gas by its three fractions; mix() makes the nitrogen the rest.
+// With a setpoint the gas is the diluent of a closed loop: the oxygen is the
+// setpoint, at least what the diluent alone gives and at most the alveolar
+// pressure, and the rest of the alveolar pressure is the diluent's nitrogen
+// and helium in their own proportion.
 struct Gas {
   double o2 = 0.21, he = 0.0, n2 = 0.79;
+  double setpoint = 0;  // bar; 0 on open circuit
 };
 inline Gas mix(double o2, double he) { return {o2, he, 1.0 - o2 - he}; }
+
+// Inspired nitrogen and helium of g at ambient pressure `pamb` with water
+// vapour `vapour` in the lungs; `sp` is the setpoint in the pressures' unit
+// (0 on open circuit).
+struct Inert {
+  double n2 = 0, he = 0;
+};
+inline Inert inert_inspired(const Gas& g, double sp, double vapour, double pamb) {
+  const double alveolar = pamb - vapour;
+  if (!(sp > 0)) return {g.n2 * alveolar, g.he * alveolar};
+  const double o2 = std::clamp(sp, g.o2 * alveolar, std::max(alveolar, g.o2 * alveolar));
+  const double inert = std::max(0.0, alveolar - o2);
+  const double share = g.n2 + g.he > 0 ? 1.0 / (g.n2 + g.he) : 0.0;
+  return {inert * g.n2 * share, inert * g.he * share};
+}
+
+// A move at constant speed from ambient pressure pa to pb in `minutes`, cut
+// where a loop turns pure oxygen (alveolar pressure = setpoint) or pure
+// diluent (the diluent's oxygen = setpoint): within each piece the inspired
+// pressures are straight lines in time. piece(start, rate per minute,
+// minutes) for each piece in order; open circuit is one piece.
+template <class Piece>
+void inspired_pieces(const Gas& g, double sp, double vapour, double pa, double pb, double minutes, Piece&& piece) {
+  std::vector<double> at{pa};
+  if (sp > 0)
+    for (const double bend : {sp + vapour, g.o2 > 0 ? sp / g.o2 + vapour : -1.0})
+      if (bend > std::min(pa, pb) && bend < std::max(pa, pb)) at.push_back(bend);
+  std::sort(at.begin() + 1, at.end());
+  if (pb < pa) std::reverse(at.begin() + 1, at.end());
+  at.push_back(pb);
+  for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+    const double t = minutes * (at[i + 1] - at[i]) / (pb - pa);
+    if (!(t > 0)) continue;
+    const Inert a = inert_inspired(g, sp, vapour, at[i]), b = inert_inspired(g, sp, vapour, at[i + 1]);
+    piece(a, Inert{(b.n2 - a.n2) / t, (b.he - a.he) / t}, t);
+  }
+}
 
 // Water and air. The lungs hold water vapour at 0.063 bar; with a
 // respiratory quotient of 1 the carbon dioxide term of the alveolar equation
@@ -81,7 +124,8 @@ inline double rate_constant(double half_time) { return std::log(2.0) / half_time
 
 // Haldane: minutes at depth on gas.
 inline void stay(Tissues& t, const Environment& env, const Gas& g, double depth, double minutes) {
-  const double pn2 = env.alveolar(g.n2, depth), phe = env.alveolar(g.he, depth);
+  const Inert pi = inert_inspired(g, g.setpoint, env.water_vapour, env.pressure(depth));
+  const double pn2 = pi.n2, phe = pi.he;
   for (std::size_t i = 0; i < kN; ++i) {
     t.n2[i] = pn2 + (t.n2[i] - pn2) * std::exp(-rate_constant(kN2.half_time[i]) * minutes);
     t.he[i] = phe + (t.he[i] - phe) * std::exp(-rate_constant(kHe.half_time[i]) * minutes);
@@ -89,19 +133,21 @@ inline void stay(Tissues& t, const Environment& env, const Gas& g, double depth,
 }
 
 // Schreiner: a move from one depth to another in `minutes` at constant speed;
-// the inspired pressure changes linearly, R bar/min.
+// the inspired pressure changes linearly, R bar/min (on a loop, piece by
+// piece between its bends).
 inline void move(Tissues& t, const Environment& env, const Gas& g, double from, double to, double minutes) {
   if (!(minutes > 0)) return;
-  auto one = [&](double& p, double f, double half_time) {
-    const double p0 = env.alveolar(f, from);
-    const double r = f * env.bar_per_metre() * (to - from) / minutes;
-    const double k = rate_constant(half_time);
-    p = p0 + r * (minutes - 1.0 / k) - (p0 - p - r / k) * std::exp(-k * minutes);
-  };
-  for (std::size_t i = 0; i < kN; ++i) {
-    one(t.n2[i], g.n2, kN2.half_time[i]);
-    one(t.he[i], g.he, kHe.half_time[i]);
-  }
+  inspired_pieces(g, g.setpoint, env.water_vapour, env.pressure(from), env.pressure(to), minutes,
+                  [&](const Inert& p0, const Inert& r, double m) {
+                    auto one = [&](double& p, double pi, double rate, double half_time) {
+                      const double k = rate_constant(half_time);
+                      p = pi + rate * (m - 1.0 / k) - (pi - p - rate / k) * std::exp(-k * m);
+                    };
+                    for (std::size_t i = 0; i < kN; ++i) {
+                      one(t.n2[i], p0.n2, r.n2, kN2.half_time[i]);
+                      one(t.he[i], p0.he, r.he, kHe.half_time[i]);
+                    }
+                  });
 }
 
 // The lowest ambient pressure the compartments tolerate with gradient factor
@@ -148,10 +194,21 @@ struct DecoGas {
   double switch_depth = 0;  // m
 };
 
+// A dive on a closed loop with the bottom gas as diluent: the low setpoint
+// down to switch_depth, the high one from there; a deco setpoint from its
+// depth on the way up, taken at the last stop when asked shallower (no stop
+// is made above the last stop). plan() plans open circuit only.
+struct Loop {
+  double low = 0.7, high = 1.3, switch_depth = 10;  // bar, bar, m
+  std::optional<double> deco;                       // bar
+  double deco_depth = 0;                            // m, as asked
+};
+
 struct DiveSetup {
   std::vector<Level> levels;
   Gas bottom;
   std::vector<DecoGas> deco;
+  std::optional<Loop> loop;
   double gf_lo = 1.0, gf_hi = 1.0;
   double descent_rate = 20, ascent_rate = 9;  // m/min
   std::optional<double> ascent_rate_shallow;  // m/min over the last shallow_zone metres
@@ -504,6 +561,11 @@ class GfCheck final : public CeilingCheck {
       if (d > std::max(p_.last_stop, target)) st.push_back(d);
     for (const DecoGas& g : p_.deco)
       if (g.switch_depth >= p_.last_stop && g.switch_depth > target) st.push_back(g.switch_depth);
+    // On a loop the deco setpoint is taken at a station of its own.
+    if (p_.loop && p_.loop->deco) {
+      const double d = std::max(p_.loop->deco_depth, p_.last_stop);
+      if (d > target) st.push_back(d);
+    }
     // The start of the ascent is where the diver is, a station or not.
     bool station = !p.inside && segs[p.segment].depth < p.depth - 1e-9;
     double next = -1;

@@ -107,21 +107,27 @@ TEST(VpmbLive, ScheduleFromTheLiveStateEndsAtTheSurface) {
 }
 
 TEST(VpmbLive, DiverAboveTheFirstStopIsPlannedFromWhereHeIs) {
-  // An hour at 60 m on trimix, then the diver put at 5 m without an ascent:
-  // the fast compartments carry some 58 units against an allowable gradient
-  // of about 6, so the ceiling lies near 40 m, deeper than the diver.
-  ProfileState st = start_on_trimix();
-  const Settings s = with_conservatism(0);
-  Walk rec;
-  dive_step(st, rec, 60, 60, s);
-  st.DEPTH = 5;
-  const Schedule sc = live_schedule(st, rec, s);
-  ASSERT_TRUE(sc.status.ok()) << sc.status.text;
-  // The model would start deeper; the stops start at the grid depth at or
-  // above the diver (3 m), and the schedule says so.
-  EXPECT_TRUE(sc.above_first_stop);
-  EXPECT_GT(sc.model_first_stop, 5.0);
-  EXPECT_DOUBLE_EQ(sc.first_stop, 3.0);
+  // An hour at 60 m on trimix, then the diver put at 5 m (or 2 m, above the
+  // 3 m last stop) without an ascent: the fast compartments carry some 58
+  // units against an allowable gradient of about 6, so the ceiling lies
+  // near 40 m, deeper than the diver.
+  static const struct {
+    double depth, first_stop;
+  } cases[] = {{5, 3}, {2, 2}};
+  for (const auto& c : cases) {
+    ProfileState st = start_on_trimix();
+    const Settings s = with_conservatism(0);
+    Walk rec;
+    dive_step(st, rec, 60, 60, s);
+    st.DEPTH = c.depth;
+    const Schedule sc = live_schedule(st, rec, s);
+    ASSERT_TRUE(sc.status.ok()) << sc.status.text;
+    // The model would start deeper; the stops start at the grid depth at or
+    // above the diver (3 m; at 2 m, where he is), and the schedule says so.
+    EXPECT_TRUE(sc.above_first_stop) << c.depth;
+    EXPECT_GT(sc.model_first_stop, 5.0) << c.depth;
+    EXPECT_DOUBLE_EQ(sc.first_stop, c.first_stop) << c.depth;
+  }
 }
 
 }  // namespace

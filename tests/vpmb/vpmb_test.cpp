@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "prognosis/schedule.hpp"
@@ -197,6 +198,92 @@ TEST(VpmbVersusBuehlmann, FirstStopDeeperThanGf100On60MetresTrimix) {
   const Schedule vpm = decompress(d, w, ascent_rows(60, 0, {}, st.AR, 3, 3), {{0.18, 0.45, 0.37}}, env, s);
   ASSERT_TRUE(vpm.status.ok()) << vpm.status.text;
   EXPECT_GT(vpm.first_stop, buehlmann.first_stop);
+}
+
+// A last stop between two grid depths (4.5 m, as LS allows at the prompt):
+// 40 m on air to run time 40 stops on the 3 m grid down to 6 m, then at
+// 4.5 m until the surface is clear; never at 3 m.
+TEST(VpmbLastStop, OffTheGridHoldsAndNothingIsShallower) {
+  const Settings s = radii(0.6, 0.5);
+  const Mix air{0.21, 0.0, 0.79};
+  Diver d = surface_diver(s, kReference);
+  const Schedule sc = plan_dive(d, {Leg::change(0, 40, 20, 0), Leg::stay_until(40, 40, 0)},
+                                ascent_rows(40, 0, {}, 10, 3, 4.5), {air}, kReference, s);
+  ASSERT_TRUE(sc.status.ok()) << sc.status.text;
+  std::vector<double> stops;
+  for (const dive::Segment& r : sc.rows)
+    if (r.kind == dive::SegmentKind::Stop) stops.push_back(r.depth);
+  ASSERT_GE(stops.size(), 2u);
+  EXPECT_DOUBLE_EQ(stops.back(), 4.5);
+  for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
+    EXPECT_GE(stops[i], 6.0);
+    EXPECT_NEAR(std::fmod(stops[i] + 1e-9, 3.0), 0.0, 1e-6) << stops[i];
+  }
+  EXPECT_DOUBLE_EQ(sc.rows.back().depth, 0.0);
+}
+
+// 50 m on air to run time 30 in the reference water.
+Walk fifty_metres(Diver& d, const Settings& s) {
+  Walk w;
+  for (const Leg& leg : {Leg::change(0, 50, 20, 0), Leg::stay_until(50, 30, 0)})
+    walk(d, w, leg, {Mix{0.21, 0.0, 0.79}}, kReference, s);
+  return w;
+}
+
+// An ascent kept in the walk goes on: the schedule made at the end of its
+// first stop is the rest of the same schedule (its first stop for Boyle's
+// law, the phase-volume times from the same entry into the decompression
+// zone, so the gradients the critical-volume loop settles on within its
+// minute and the same stops to the minute); a fresh schedule from there
+// would size its bubbles afresh at that stop and count its phase-volume
+// times only from there, and surface earlier. The walk keeps it while the diver is in
+// the decompression zone, and drops it when a leg ends with every
+// compartment below the ambient pressure: after hours at the stop on air,
+// or after going down again.
+TEST(VpmbAscentKept, GoesOnInTheZoneAndEndsOutOfIt) {
+  const Settings s = radii(0.6, 0.5);
+  const std::vector<Mix> air{{0.21, 0.0, 0.79}};
+  const std::vector<AscentRow> rows{{50, 0, 10, 3}};
+  Diver d = surface_diver(s, kReference);
+  Walk w = fifty_metres(d, s);
+  const Schedule sc = decompress(d, w, rows, air, kReference, s);
+  ASSERT_TRUE(sc.status.ok()) << sc.status.text;
+  ASSERT_GT(sc.first_stop, 0.0);
+  keep_ascent(w, sc);
+  ASSERT_TRUE(w.ascent);
+
+  ASSERT_GE(sc.rows.size(), 2u);
+  ASSERT_EQ(sc.rows[1].kind, dive::SegmentKind::Stop);
+  walk(d, w, Leg::change(50, sc.first_stop, 10, 0), air, kReference, s);
+  walk(d, w, Leg::stay_until(sc.first_stop, sc.rows[1].runtime, 0), air, kReference, s);
+  ASSERT_TRUE(w.ascent) << "in the zone at the first stop";
+  std::vector<AscentRow> from_stop = rows;
+  from_stop.front().depth = sc.first_stop;
+  const Schedule on = decompress(d, w, from_stop, air, kReference, s);
+  ASSERT_TRUE(on.status.ok()) << on.status.text;
+  for (int i = 0; i < kCompartments; ++i) EXPECT_NEAR(on.gradients.n2[i], sc.gradients.n2[i], 0.01) << i + 1;
+  EXPECT_DOUBLE_EQ(on.first_stop, sc.first_stop);
+  std::vector<std::pair<double, double>> want, got;
+  for (std::size_t i = 2; i < sc.rows.size(); ++i)
+    if (sc.rows[i].kind == dive::SegmentKind::Stop) want.push_back({sc.rows[i].depth, sc.rows[i].runtime});
+  for (const dive::Segment& r : on.rows)
+    if (r.kind == dive::SegmentKind::Stop) got.push_back({r.depth, r.runtime});
+  EXPECT_EQ(got, want);
+
+  Walk fresh = w;
+  fresh.ascent.reset();
+  const Schedule afresh = decompress(d, fresh, from_stop, air, kReference, s);
+  ASSERT_TRUE(afresh.status.ok()) << afresh.status.text;
+  EXPECT_LT(afresh.surface_time, sc.surface_time - 1.0);
+
+  Diver stayed = d;
+  Walk long_stay = w;
+  walk(stayed, long_stay, Leg::stay(sc.first_stop, 600, 0), air, kReference, s);
+  EXPECT_FALSE(long_stay.ascent);
+  Diver down = d;
+  Walk deeper = w;
+  walk(down, deeper, Leg::change(sc.first_stop, 50, 20, 0), air, kReference, s);
+  EXPECT_FALSE(deeper.ascent);
 }
 
 }  // namespace

@@ -275,9 +275,11 @@ void show_profile(Session& s, const plan::PlanResult& result, const PlanSource& 
   g->leave_graphics();
 }
 
-void print_and_save(Session& s, const plan::PlanResult& result, const PlanSource& source, double deepest_so_far) {
+// `why_not`: what is said after "nothing planned" when the plan was refused.
+void print_and_save(Session& s, const plan::PlanResult& result, const PlanSource& source, double deepest_so_far,
+                    const std::string& why_not) {
   if (!result.ok()) {
-    s.con.line(" PLAN: nothing planned: " + result.status.text);
+    s.con.line(" PLAN: nothing planned: " + why_not);
     return;
   }
   for (const std::string& l : plan_header_lines(result, source)) s.con.line(l);
@@ -447,12 +449,22 @@ void cmd_plan(Session& s) {
   // What the plan is made with, before it.
   s.con.line(" PLAN: " + plan_model_text(in.settings) + "   " + plan_ascent_text(in.settings));
   s.con.line(X(7) + plan_gases_text(in.settings, in.gases));
-  const plan::PlanResult result =
-      c == 'N' ? plan::plan_from_levels(plan::Environment::of_state(s.st), in) : plan::plan_from_state(s.st, in);
+  auto make = [&](const plan::PlanInput& x) {
+    return c == 'N' ? plan::plan_from_levels(plan::Environment::of_state(s.st), x) : plan::plan_from_state(s.st, x);
+  };
+  const plan::PlanResult result = make(in);
   const PlanSource source{std::string("kelp ") + build_tag(), c == 'N' ? "start-up" : "the dive so far",
                           c == 'N' ? in.dives : std::vector<plan::DiveLevels>{}};
+  // A refused VPM-B schedule: the last stop that helps, tried.
+  std::string why_not = result.status.text;
+  if (result.vpm_refusal)
+    why_not += last_stop_advice(*result.vpm_refusal, [&](double last_stop) {
+      plan::PlanInput again = in;
+      again.settings.last_stop = last_stop;
+      return make(again).ok();
+    });
   // A plan that continues the dive names the deepest depth of the dive so far.
-  print_and_save(s, result, source, c == 'N' ? 0 : s.st.MAXDEPTH);
+  print_and_save(s, result, source, c == 'N' ? 0 : s.st.MAXDEPTH, why_not);
   offer_contingencies(s, in, result, source, c != 'N');
 }
 
@@ -484,7 +496,7 @@ void cmd_compare(Session& s) {
   planned(plan::Model::Buehlmann, "multi-gas");
   // The VPM-B row is the schedule VPM prints, on the same gases.
   const vpmb::Schedule vpm = live_vpm_schedule(s);
-  if (!vpm.status.ok()) s.con.line(X(1) + pad("VPM-B", 12) + "not planned: " + vpm.status.text);
+  if (!vpm.status.ok()) s.con.line(X(1) + pad("VPM-B", 12) + "not planned: " + live_vpm_refusal(s, vpm));
   else row(vpm_summary(vpm, "VPM-B"));
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/fixed_format.hpp"
 #include "plan/plan.hpp"
+#include "state/prompt_ranges.hpp"
 #include "vpmb/live.hpp"
 
 namespace kelp {
@@ -74,6 +75,23 @@ prognosis::ScheduleSummary vpm_summary(const vpmb::Schedule& sc, std::string nam
   return sum;
 }
 
+std::string last_stop_advice(const plan::VpmRefusal& r, const std::function<bool(double last_stop)>& plans) {
+  if (plan::remedy_of(r) != plan::Remedy::LastStop) return {};
+  // Whole metres from just above the stop that never clears; LS's own range decides.
+  for (double v = std::ceil(r.stop - 1e-9) - 1; v > 0; --v)
+    if (last_stop_accepted(v) && plans(v)) return "; a last stop of " + trimmed_number(v) + " m works (LS)";
+  return {};
+}
+
+std::string live_vpm_refusal(const Session& s, const vpmb::Schedule& sc) {
+  const plan::VpmRefusal r{sc.refusal, sc.refused_stop, sc.refused_next, false};
+  return sc.status.text + last_stop_advice(r, [&](double last_stop) {
+           ProfileState st = s.st;
+           st.LS = last_stop;
+           return vpmb::live_schedule(st, s.vpm, vpmb::with_conservatism(kPromptConservatism), live_ascent_gases(s)).status.ok();
+         });
+}
+
 void cmd_vpm(Session& s) {
   const vpmb::Settings set = vpmb::with_conservatism(kPromptConservatism);
   const vpmb::Schedule sc = live_vpm_schedule(s);
@@ -88,7 +106,7 @@ void cmd_vpm(Session& s) {
     c.line(line);
   }
   if (!sc.status.ok()) {
-    c.line(" VPM-B: no schedule, " + sc.status.text);
+    c.line(" VPM-B: no schedule, " + live_vpm_refusal(s, sc));
     return;
   }
   c.line(" deco zone from " + F(sc.deco_zone, 6, 1) + " m");

@@ -3,11 +3,13 @@
 // dive steps. The live tensions are never changed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/session.hpp"
 #include "dive/gas.hpp"
+#include "plan/plan.hpp"
 #include "prognosis/compare.hpp"
 #include "vpmb/vpmb.hpp"
 
@@ -26,6 +28,15 @@ std::vector<dive::GasAt> live_ascent_gases(const Session& s);
 vpmb::Schedule live_vpm_schedule(const Session& s);
 // Its figures for CMP: stops with the deco times VPM prints, and its TTS.
 prognosis::ScheduleSummary vpm_summary(const vpmb::Schedule& sc, std::string name);
+// Why the live schedule was refused, with the last stop (LS) that helps:
+// what VPM and CMP print after "no schedule" or "not planned".
+std::string live_vpm_refusal(const Session& s, const vpmb::Schedule& sc);
+
+// After a VPM-B schedule refused at the prompt, the last stop (LS) that lets
+// it be made: "; a last stop of 6 m works (LS)" for the first whole metre
+// LS takes, from the stop that never clears up, for which `plans` succeeds;
+// empty when the refusal is not the last stop's or no last stop helps.
+std::string last_stop_advice(const plan::VpmRefusal& r, const std::function<bool(double last_stop)>& plans);
 
 // Called by D after its input, before the compartments change: `from` is the
 // depth before the step, `new_dive` whether the step started a dive.

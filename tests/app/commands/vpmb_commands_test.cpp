@@ -1,6 +1,7 @@
 // VPM at the prompt: its command-table row, the crushing record the D steps
-// keep beside the profile state, the printed schedule, and the promise that
-// neither the record nor the command touches the live tensions or the files.
+// keep beside the profile state, the printed schedule, the promise that
+// neither the record nor the command touches the live tensions or the files,
+// and a refused schedule that names the last stop that helps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/plan.hpp"
 #include "app/commands/vpmb.hpp"
 #include "base/fixed_format.hpp"
 #include "support/commands.hpp"
@@ -17,6 +19,12 @@ namespace kelp {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+bool joined_has(const Lines& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
 
 TEST(VpmbCommand, TableRowIsItsOwnWordAndNeedsDepth) {
   const Command* vpm = match_command("VPM ");
@@ -71,6 +79,46 @@ TEST(VpmbCommand, PrintsTheStopsAndTtsOfTheLiveSchedule) {
   EXPECT_EQ(ss.st().PN2, before.PN2);
   EXPECT_EQ(ss.st().PHE, before.PHE);
   EXPECT_EQ(ss.st().FIRSTSTOP, before.FIRSTSTOP);
+}
+
+// A schedule the bubble model refuses at the prompt names the last stop (LS)
+// that lets it be made: 60 m on trimix 10/50 to 30 minutes with LS at 9 m,
+// whose 9 m stop never clears for the surface on that gas. The last stop
+// named works (VPM then prints a schedule) and the whole metre below the
+// refused one down to it are the first that do: one metre deeper still fails.
+// VPM, CMP's VPM-B row and PLAN with V say the same.
+TEST(VpmbCommand, RefusalNamesTheLastStopThatWorks) {
+  test::StringSession ss;
+  ss.st().FO2 = 0.10;
+  ss.st().FHE = 0.50;
+  ss.st().FN2 = 0.40;
+  ss.st().LS = 9;
+  ss.run(cmd_dive, "60.\n30.\n");
+  const std::string refused = "the stop at 9 m never clears for the surface on the gas breathed there; a last stop of ";
+  const Lines vpm = ss.run(cmd_vpm);
+  ASSERT_FALSE(vpm.empty());
+  const std::string said = vpm.back();
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(said, m, std::regex(R"(.*a last stop of ([0-9]+) m works \(LS\))"))) << said;
+  const int works = std::stoi(m[1]);
+  EXPECT_EQ(said, " VPM-B: no schedule, " + refused + std::to_string(works) + " m works (LS)");
+  ASSERT_LT(works, 9);
+
+  auto cmp_row = [&] {
+    for (const std::string& l : ss.run(cmd_compare))
+      if (l.rfind(" VPM-B ", 0) == 0) return l;
+    return std::string();
+  };
+  EXPECT_EQ(cmp_row(), " VPM-B       not planned: " + refused + std::to_string(works) + " m works (LS)");
+  std::string plan_line;
+  for (const std::string& l : ss.run(cmd_plan, "\nV\n"))
+    if (l.find("nothing planned") != std::string::npos) plan_line = l;
+  EXPECT_EQ(plan_line, " PLAN: nothing planned: VPM-B: " + refused + std::to_string(works) + " m works (LS)");
+
+  ss.st().LS = works;
+  EXPECT_EQ(joined_has(ss.run(cmd_vpm), "no schedule"), false);
+  ss.st().LS = works + 1;
+  EXPECT_EQ(joined_has(ss.run(cmd_vpm), "no schedule"), true);
 }
 
 }  // namespace
