@@ -46,6 +46,7 @@ constexpr double kDefaultAirPressure = 1.01325;  // bar
 constexpr double kMinSac = 5.0, kMaxSac = 100.0;  // L/min
 // Gradient factors below this are fractions typed for percentages, %.
 constexpr double kMinGf = 10.0;
+constexpr double kMinCylinder = 0.1;      // L: no cylinder a diver carries is smaller
 constexpr double kMaxCylinder = 100.0;    // L
 constexpr double kMaxFill = 400.0;        // bar
 constexpr double kPercent = 100.0;
@@ -295,7 +296,7 @@ std::string apply_cylinder(Reading& r, const std::string& val) {
   if (r.s.cylinders.size() >= kPlanMaxCylinders) return "at most " + std::to_string(kPlanMaxCylinders) + " cylinders";
   const std::string size = val.substr(eq + 1, at - eq - 1), fill = val.substr(at + 1);
   if (metric) {
-    const auto l = in_range(size, 0, kMaxCylinder, true, "volume", why);
+    const auto l = in_range(size, kMinCylinder, kMaxCylinder, false, "volume", why);
     if (!l) return why;
     const auto b = in_range(fill, 0, kMaxFill, true, "fill pressure", why);
     if (!b) return why;
@@ -307,7 +308,7 @@ std::string apply_cylinder(Reading& r, const std::string& val) {
   const double psi = *parse_decimal(fill);
   // The largest water volume, as the gas it holds at this working pressure.
   const Scale gas{cylinder_water_litres(r.u, 1, psi), std::string(r.u.gas) + " at " + fill + " " + r.u.pressure};
-  const auto l = in_range(size, 0, kMaxCylinder, true, "volume", why, gas);
+  const auto l = in_range(size, kMinCylinder, kMaxCylinder, false, "volume", why, gas);
   if (!l) return why;
   r.s.cylinders.push_back({*m.mix, *l, *b});
   return {};

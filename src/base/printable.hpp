@@ -12,4 +12,10 @@ namespace kelp {
 
 std::string printable(std::string_view text);
 
+// The text as valid UTF-8, for files that must be (JSON): every byte that
+// does not belong to a well-formed UTF-8 sequence (a Latin-1 letter, a cut
+// sequence, an overlong form, a surrogate) becomes U+FFFD, the replacement
+// character; valid text is returned as it is.
+std::string valid_utf8(std::string_view text);
+
 }  // namespace kelp

@@ -192,7 +192,7 @@ std::vector<std::string> contingency_table_lines(const PlanResult& plan, const s
   std::vector<std::string> lines{" contingencies: deeper by " + short_number(opts.deeper, 1) + " m, longer by " +
                                  short_number(opts.longer, 1) + " min, both, and each travel or deco gas lost"};
   for (std::size_t n = 0; n < plan.dives.size(); ++n) {
-    if (plan.dives.size() > 1) lines.push_back(" dive" + I(static_cast<long long>(n + 1), 2));
+    if (plan.dives.size() > 1) lines.push_back(dive_heading(n));
     for (std::string& l : dive_table(cols, n, plan.settings.cylinders)) lines.push_back(std::move(l));
   }
   for (const Column& c : cols)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/fixed_format.hpp"
+#include "base/printable.hpp"
 #include "output/text_fields.hpp"
 
 namespace kelp {
@@ -17,9 +18,9 @@ constexpr double kPercent = 100.0;
 // A number for CSV and JSON: four decimals at most (short_number).
 std::string num(double v, const char* none = "null") { return short_number(v, 4, none); }
 
-std::string json_string(const std::string& s) {
+std::string json_string(const std::string& text) {
   std::string out = "\"";
-  for (char c : s) {
+  for (char c : valid_utf8(text)) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -32,6 +33,17 @@ std::string json_string(const std::string& s) {
     }
   }
   return out + "\"";
+}
+
+// A surface interval as the dive's line shows it: minutes, or days once
+// the minutes no longer fit (a logbook holds dives months and years apart).
+std::string interval_text(double minutes) {
+  constexpr double kMinutesShown = 99999.5;  // the widest I6 of minutes
+  constexpr double kMinutesPerDay = 24 * 60;
+  if (std::fabs(minutes) < kMinutesShown) return I(std::lround(minutes), 6) + " min";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%6.0f days", minutes / kMinutesPerDay);
+  return buf;
 }
 
 std::string sample_gas(const replay::SampleResult& r) { return breathing_name(r.gas, r.setpoint); }
@@ -61,8 +73,8 @@ std::vector<std::string> log_table_lines(const std::vector<DiveAnalysis>& dives,
   for (std::size_t n = 0; n < dives.size(); ++n) {
     const DiveAnalysis& d = dives[n];
     if (n > 0) out.emplace_back();
-    out.push_back(" dive " + d.name + (d.datetime.empty() ? "" : "   " + d.datetime) +
-                  (d.surface_interval ? "   after a surface interval of" + I(std::lround(*d.surface_interval), 6) + " min" : ""));
+    out.push_back(" dive " + printable(d.name) + (d.datetime.empty() ? "" : "   " + printable(d.datetime)) +
+                  (d.surface_interval ? "   after a surface interval of" + interval_text(*d.surface_interval) : ""));
     out.push_back(" max. depth" + F(d.max_depth_m, 6, 1) + " m   duration" + F(d.duration_min, 7, 1) + " min   gases: " + gases_text(d) +
                   (d.closed_circuit ? " (closed loop)" : ""));
     out.push_back(" water" + F(d.water_density, 7, 1) + " kg/m3   air pressure" + F(d.air_pressure, 7, 4) + " bar   GF " + gf_text(s));

@@ -197,11 +197,16 @@ std::vector<std::string> plan_table_lines(const DivePlan& dive, bool transitions
     lines.push_back(" gas " + pad(g.mix.name(), kGasWidth) + I(std::lround(u.gas_of(g.litres)), 7) + " " + u.gas);
   const int pw = pressure_width(u);
   const std::string p = std::string(" ") + u.pressure;
-  for (const plan::CylinderState& c : t.cylinders)
-    lines.push_back(" cylinder " + pad(c.cylinder.mix.name(), kGasWidth) +
-                    F(cylinder_size_of(u, c.cylinder.litres, c.cylinder.bar), 5, 1) + " " + cylinder_size_unit(u) + " at" +
-                    I(std::lround(u.pressure_of(c.cylinder.bar)), pw) + p + ":" + I(std::lround(u.pressure_of(c.pressure_left)), 5) +
-                    p + " left, reserve" + I(std::lround(u.pressure_of(c.reserve)), pw) + p);
+  for (const plan::CylinderState& c : t.cylinders) {
+    const std::string head = " cylinder " + pad(c.cylinder.mix.name(), kGasWidth) +
+                             F(cylinder_size_of(u, c.cylinder.litres, c.cylinder.bar), 5, 1) + " " + cylinder_size_unit(u) + " at" +
+                             I(std::lround(u.pressure_of(c.cylinder.bar)), pw) + p + ":";
+    if (c.pressure_left < 0)
+      lines.push_back(head + " empty," + I(std::lround(u.gas_of(c.short_litres())), 7) + " " + u.gas + " short");
+    else
+      lines.push_back(head + I(std::lround(u.pressure_of(c.pressure_left)), 5) + p + " left, reserve" +
+                      I(std::lround(u.pressure_of(c.reserve)), pw) + p);
+  }
   for (const plan::Warning& w : dive.warnings) lines.push_back(" warning: " + w.text);
   if (dive.bailout) {
     // The open-circuit ascent from the worst point, then both plans in a line each.
@@ -214,12 +219,14 @@ std::vector<std::string> plan_table_lines(const DivePlan& dive, bool transitions
   return lines;
 }
 
+std::string dive_heading(std::size_t n) { return " dive " + std::to_string(n + 1); }
+
 std::vector<std::string> plan_table_lines(const PlanResult& result, bool transitions, UnitSystem units) {
   std::vector<std::string> lines;
   if (!result.ok()) return {" no plan: " + result.status.text};
   for (std::size_t n = 0; n < result.dives.size(); ++n) {
     if (result.dives.size() > 1) {
-      std::string head = " dive" + I(static_cast<long long>(n + 1), 2);
+      std::string head = dive_heading(n);
       if (n > 0) head += "   after a surface interval of" + F(result.dives[n].surface_before, 6, 0) + " min";
       lines.push_back(head);
     }
@@ -260,8 +267,10 @@ std::string plan_csv(const PlanResult& result, const PlanSource& source) {
     for (const plan::CylinderState& c : t.cylinders)
       out += dive + "cylinder " + c.cylinder.mix.name() + " " + num(cylinder_size_of(u, c.cylinder.litres, c.cylinder.bar), "-") +
              " " + cylinder_size_unit(u) + " at " + num(u.pressure_of(c.cylinder.bar), "-") + p + ": " +
-             num(std::round(u.pressure_of(c.pressure_left)), "-") + p + " left, reserve " +
-             num(std::round(u.pressure_of(c.reserve)), "-") + p + "\n";
+             (c.pressure_left < 0 ? "empty, " + num(std::round(u.gas_of(c.short_litres())), "-") + " " + u.gas + " short"
+                                  : num(std::round(u.pressure_of(c.pressure_left)), "-") + p + " left, reserve " +
+                                        num(std::round(u.pressure_of(c.reserve)), "-") + p) +
+             "\n";
     for (const plan::Warning& w : result.dives[n].warnings) out += dive + "warning: " + w.text + "\n";
     if (const auto& b = result.dives[n].bailout) {
       out += dive + "bailout from run time " + num(b->from_runtime, "-") + " min at " + num(b->from_depth, "-") + " m: run time " +

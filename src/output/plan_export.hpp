@@ -33,6 +33,9 @@ std::vector<std::optional<double>> slate_minutes(const plan::DivePlan& dive);
 // slate_minutes gives them): a part of a minute counts as a whole one, so
 // that no stop reads shorter than planned, nor as 0.
 double whole_stop_minutes(double minutes);
+// The line that heads dive n (0-based) of a series: " dive 1", " dive 12".
+std::string dive_heading(std::size_t n);
+
 // All dives, with a "Dive n" line and the surface interval between them.
 std::vector<std::string> plan_table_lines(const plan::PlanResult& result, bool transitions = false,
                                           UnitSystem units = UnitSystem::Metric);
@@ -44,7 +47,7 @@ std::vector<std::string> plan_table_lines(const plan::PlanResult& result, bool t
 // named in the column names (depth_m or depth_ft).
 std::string plan_csv(const plan::PlanResult& result, const PlanSource& source = {});
 
-// JSON: {"schema": 2, "settings": {...}, "dives": [{"surface_interval_min",
+// JSON: {"schema": 3, "settings": {...}, "dives": [{"surface_interval_min",
 // "segments": [...], "totals": {...}, "warnings": [{"code", "text", ...}]}]},
 // written with nlohmann-json, two spaces per level; metric whatever the units
 // shown (the settings name them).

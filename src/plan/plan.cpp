@@ -59,6 +59,9 @@ Status check_input(const PlanInput& in, bool live) {
       return invalid("gas " + g.mix.name() + ": fractions out of range");
     if (g.switch_depth && !(*g.switch_depth >= 0)) return invalid("gas " + g.mix.name() + ": negative switch depth");
   }
+  for (const Cylinder& c : s.cylinders)
+    if (!(c.litres > 0) || !(c.bar > 0) || !std::isfinite(c.litres) || !std::isfinite(c.bar))
+      return invalid("cylinder of " + c.mix.name() + ": its water volume and fill pressure must be positive");
   if (bottoms != 1) return invalid(s.ccr ? "exactly one diluent is needed" : "exactly one bottom gas is needed");
   if (s.conservatism < 0 || s.conservatism > 4) return invalid("conservatism must be 0 to 4");
   if (s.vpm_radii && (!(s.vpm_radii->n2 > 0) || !(s.vpm_radii->he > 0))) return invalid("critical radii must be positive");

@@ -177,6 +177,9 @@ struct CylinderState {
   double pressure_left = 0;  // bar
   double reserve = 0;        // bar: one third of the fill (rule of thirds)
   bool below_reserve = false;
+  // Litres at the surface the plan needs beyond what the cylinder holds
+  // (0 when it does not run empty; pressure_left is then negative).
+  double short_litres() const { return pressure_left < 0 ? -pressure_left * cylinder.litres : 0; }
 };
 
 enum class WarningCode {
@@ -186,7 +189,7 @@ enum class WarningCode {
   GasUnused,       // a deco or travel gas the plan never breathes
   CylinderUnused,  // a cylinder of a mix the plan does not breathe
   AboveFirstStop,  // a live diver already above the model's first stop
-  GasShort,        // a cylinder holds less than the bailout needs
+  GasShort,        // a cylinder holds less than the plan or its bailout needs
 };
 // "po2_high", "density_high", ... for files.
 const char* warning_name(WarningCode c);

@@ -281,7 +281,7 @@ void Walker::check_gas(const dive::Segment& seg, const Span& span, double limit)
 // limit found later replaces the line when it lies farther beyond the limit:
 // the line names the worst figure and where it is, in the place of the first.
 void Walker::warn(Warning w) {
-  const std::string gas = w.gas && w.code != WarningCode::CylinderReserve ? w.gas->name() : std::string{};
+  const std::string gas = w.gas ? w.gas->name() : std::string{};
   for (const Warned& x : warned_) {
     if (x.code != w.code || x.gas != gas) continue;
     if (x.index < dive_.warnings.size() && farther(w, dive_.warnings[x.index])) dive_.warnings[x.index] = std::move(w);
@@ -467,15 +467,16 @@ void Walker::cylinders() {
     cs.pressure_left = c.bar - (c.litres > 0 ? cs.used_litres / c.litres : 0);
     cs.reserve = c.bar * kReserveShare;
     cs.below_reserve = cs.pressure_left < cs.reserve;
-    if (check_ == CylinderCheck::Empty) {
-      if (cs.pressure_left < 0)
-        warn({WarningCode::GasShort,
-              "cylinder " + fixed(c.litres, 0) + " L of " + c.mix.name() + ": the bailout needs " + fixed(cs.used_litres, 0) +
-                  " L, " + beyond(-cs.pressure_left * c.litres, 0, 0).value + " L more than it holds",
-              std::nullopt, c.mix, cs.pressure_left, 0.0});
-    } else if (cs.below_reserve) {
+    // A cylinder runs empty before the plan ends: the gas is simply not
+    // there, whether or not a third was to be kept. One line per cylinder.
+    if (cs.pressure_left < 0) {
+      dive_.warnings.push_back({WarningCode::GasShort,
+            "cylinder " + fixed(c.litres, 0) + " L of " + c.mix.name() + " runs empty: " + fixed(cs.used_litres, 0) +
+                " L needed, " + beyond(cs.short_litres(), 0, 0).value + " L more than it holds",
+            std::nullopt, c.mix, cs.pressure_left, 0.0});
+    } else if (check_ == CylinderCheck::Thirds && cs.below_reserve) {
       const Beyond b = beyond(cs.pressure_left, cs.reserve, 0);
-      warn({WarningCode::CylinderReserve,
+      dive_.warnings.push_back({WarningCode::CylinderReserve,
             "cylinder " + fixed(c.litres, 0) + " L of " + c.mix.name() + ": " + b.value + " bar left, below the reserve of " +
                 b.limit + " bar",
             std::nullopt, c.mix, cs.pressure_left, cs.reserve});

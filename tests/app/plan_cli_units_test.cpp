@@ -190,7 +190,7 @@ TEST(PlanUnitsOption, RefusalsNameTheTypedUnits) {
       {{"--deco", "50@1000"}, "kelp plan: --deco: switch depth 1000 ft is out of range (above 0 to 984.252 ft)"},
       {{"--cylinder", "32=80@6000"}, "kelp plan: --cylinder: fill pressure 6000 psi is out of range (above 0 to 5801.51 psi)"},
       {{"--cylinder", "32=800@3000"},
-       "kelp plan: --cylinder: volume 800 cu ft at 3000 psi is out of range (above 0 to 730.458 cu ft at 3000 psi)"},
+       "kelp plan: --cylinder: volume 800 cu ft at 3000 psi is out of range (0.730458 to 730.458 cu ft at 3000 psi)"},
       {{"--cylinder", "32:80"}, "kelp plan: --cylinder: '32:80' is not MIX=CUFT@PSI"},
       {{"--deco", "10/70@10"},
        "kelp plan: --deco: 10/70 cannot be breathed at its switch depth 10 ft (pO2 0.13 bar, below 0.16 bar)"},

@@ -196,6 +196,7 @@ TEST(PlanCommand, BadValuesExitTwoWithOneLineNamingTheOption) {
       {{"--level", "30:20", "--deco-sac", ""}, "--deco-sac"},
       {{"--level", "30:20", "--cylinder", "air=12"}, "--cylinder"},
       {{"--level", "30:20", "--cylinder", "air=12@0"}, "--cylinder"},
+      {{"--level", "30:20", "--cylinder", "air=0.000001@200"}, "--cylinder"},  // below 0.1 L no cylinder
       {{"--level", "30:20", "--format", "xml"}, "--format"},
       {{"--level", "30:20", "--surface", "60"}, "--surface"},
       {{"--surface", "60", "--level", "30:20"}, "--surface"},
@@ -319,7 +320,7 @@ TEST(PlanCommand, RefusesValuesNoDiveNeeds) {
       {{"--units", "imperial", "--stop-step", "3"}, "kelp plan: --stop-step: stop step 3 ft is out of range (3.28084 to 32.8084 ft)"},
       // 100 L of water at 232.5 psi (16.03 bar) hold 1603 L = 56.6105 cu ft.
       {{"--units", "imperial", "--cylinder", "32=60@232.5"},
-       "kelp plan: --cylinder: volume 60 cu ft at 232.5 psi is out of range (above 0 to 56.6105 cu ft at 232.5 psi)"},
+       "kelp plan: --cylinder: volume 60 cu ft at 232.5 psi is out of range (0.0566105 to 56.6105 cu ft at 232.5 psi)"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"--level", "30:20"};

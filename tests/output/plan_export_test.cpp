@@ -290,5 +290,44 @@ TEST(PlanExport, FeetInTheCsvMetresInTheJson) {
   EXPECT_FALSE(metric["settings"]["dives"][0]["levels"][0].contains("gas"));
 }
 
+// A series of ten dives: each heading is " dive " and its number, the
+// tenth as " dive 10" like the first as " dive 1" (never run together).
+TEST(PlanExport, DiveHeadingsOfLongSeriesKeepTheirBlank) {
+  plan::PlanResult r = two_segments();
+  for (int n = 1; n < 10; ++n) {
+    r.dives.push_back(r.dives[0]);
+    r.dives.back().surface_before = 60;
+  }
+  std::vector<std::string> heads;
+  for (const std::string& l : plan_table_lines(r))
+    if (l.rfind(" dive", 0) == 0) heads.push_back(l);
+  ASSERT_EQ(heads.size(), 10u);
+  EXPECT_EQ(heads[0], " dive 1");
+  EXPECT_EQ(heads[1], " dive 2   after a surface interval of   60. min");
+  EXPECT_EQ(heads[9], " dive 10   after a surface interval of   60. min");
+}
+
+// A cylinder that runs empty: 10 L at 200 bar and 2,500 L used leave
+// 200 - 2500 / 10 = -50 bar, that is 500 L missing; the line says so
+// instead of a negative pressure.
+TEST(PlanExport, AnEmptyCylinderLineSaysHowMuchIsMissing) {
+  plan::PlanResult r = two_segments();
+  plan::CylinderState c;
+  c.cylinder = {plan::Mix::of(0.32, 0), 10, 200};
+  c.used_litres = 2500;
+  c.pressure_left = -50;
+  c.reserve = 200.0 / 3;
+  c.below_reserve = true;
+  r.dives[0].totals.cylinders = {c};
+  bool found = false;
+  for (const std::string& l : plan_table_lines(r.dives[0]))
+    if (l.rfind(" cylinder", 0) == 0) {
+      found = true;
+      EXPECT_EQ(l, " cylinder EAN32    10.0 L at 200 bar: empty,    500 L short");
+    }
+  EXPECT_TRUE(found);
+  EXPECT_NE(plan_csv(r).find("# dive 1: cylinder EAN32 10 L at 200 bar: empty, 500 L short\n"), std::string::npos) << plan_csv(r);
+}
+
 }  // namespace
 }  // namespace kelp

@@ -190,13 +190,18 @@ TEST(PlanCcrBailout, BailoutGasShortOfTheWorstPointIsWarned) {
   };
   EXPECT_FALSE(short_of(big, mix("18/45")));
   EXPECT_TRUE(short_of(small, mix("18/45")));
-  // With the rule of thirds the bigger cylinder is below its reserve.
-  in.settings.cylinders[0].litres = 24;
+  // With the rule of thirds a cylinder of 18/45 that holds the bailout's gas
+  // but leaves 200 - 150 = 50 bar is below its reserve of 66.7 bar (the
+  // bailout's 18/45 does not depend on the cylinder's size).
+  ASSERT_TRUE(big.bailout && !big.bailout->totals.cylinders.empty());
+  in.settings.cylinders[0].litres = big.bailout->totals.cylinders[0].used_litres / 150;
   in.settings.ccr->reserve = BailoutReserve::Thirds;
   const DivePlan thirds = only_dive(plan_from_levels(salt_water(), in));
   ASSERT_TRUE(thirds.bailout);
-  EXPECT_TRUE(std::any_of(thirds.bailout->warnings.begin(), thirds.bailout->warnings.end(),
-                          [](const Warning& w) { return w.code == WarningCode::CylinderReserve; }));
+  EXPECT_NEAR(thirds.bailout->totals.cylinders[0].pressure_left, 50, 1e-6);
+  EXPECT_TRUE(std::any_of(thirds.bailout->warnings.begin(), thirds.bailout->warnings.end(), [](const Warning& w) {
+    return w.code == WarningCode::CylinderReserve && w.gas && dive::same_mix(*w.gas, mix("18/45"));
+  }));
 }
 
 // The last stop holds on the loop as on open circuit, and a deco setpoint

@@ -231,9 +231,10 @@ TEST(PlanOxygen, AccountsAsTheProtocolKeepsThem) {
 }
 
 TEST(PlanCylinders, RuleOfThirdsReserve) {
-  // The gas of the EAN50 test above (about 1.09 m3 at the surface) from a
-  // 12 L cylinder at 200 bar leaves about 109 bar, above the reserve of 66.7;
-  // from a 7 L cylinder at 200 bar about 44 bar, below it.
+  // The gas of 30 min at 10 m in fresh water (25 L/min x 30 min x 1.994 bar
+  // / 1.013 bar = 1476 L, and 41 L on the way up: about 1.52 m3) from a
+  // 12 L cylinder at 200 bar leaves about 74 bar, above the reserve of 66.7;
+  // from a 10 L cylinder at 200 bar about 48 bar, below it.
   PlanInput in = single(10, 30, "50");
   in.settings.descent_rate = 0;
   in.settings.cylinders = {{mix("50"), 12, 200}};
@@ -243,12 +244,40 @@ TEST(PlanCylinders, RuleOfThirdsReserve) {
   EXPECT_NEAR(ok.totals.cylinders[0].pressure_left, 200 - used / 12, 1e-9);
   EXPECT_NEAR(ok.totals.cylinders[0].reserve, 200.0 / 3, 1e-9);
   EXPECT_FALSE(ok.totals.cylinders[0].below_reserve);
-  in.settings.cylinders = {{mix("50"), 7, 200}};
+  in.settings.cylinders = {{mix("50"), 10, 200}};
   const DivePlan low = only_dive(plan_from_levels(Environment::standard(), in));
   EXPECT_TRUE(low.totals.cylinders[0].below_reserve);
   bool warned = false;
   for (const Warning& w : low.warnings) warned = warned || w.code == WarningCode::CylinderReserve;
   EXPECT_TRUE(warned);
+}
+
+// The dive of the test above takes about 1.52 m3 of EAN50. A 3 L cylinder
+// at 200 bar holds 600 L: it runs empty, used - 600 (about 920 L) short,
+// said as litres missing, not as a negative pressure. Twice as long (about
+// 3 m3) from two 10 L cylinders at 200 bar: each gives half, about 1.5 m3,
+// and is left with about 200 - 1500 / 10 = 50 bar, below the reserve of
+// 66.7: one warning line for each cylinder.
+TEST(PlanCylinders, AnEmptyCylinderSaysHowMuchIsMissingAndEachCylinderWarns) {
+  PlanInput in = single(10, 30, "50");
+  in.settings.descent_rate = 0;
+  in.settings.cylinders = {{mix("50"), 3, 200}};
+  const DivePlan empty = only_dive(plan_from_levels(Environment::standard(), in));
+  const double used = empty.totals.gas[0].litres;
+  ASSERT_GT(used, 600.0);
+  EXPECT_NEAR(empty.totals.cylinders[0].short_litres(), used - 600, 1e-9);
+  ASSERT_EQ(empty.warnings.size(), 1u);
+  EXPECT_EQ(empty.warnings[0].code, WarningCode::GasShort);
+  EXPECT_NE(empty.warnings[0].text.find("runs empty: " + std::to_string(std::lround(used)) + " L needed"), std::string::npos)
+      << empty.warnings[0].text;
+  in.settings.cylinders = {{mix("50"), 10, 200}, {mix("50"), 10, 200}};
+  in.dives[0].levels[0].runtime = 60;
+  const DivePlan two = only_dive(plan_from_levels(Environment::standard(), in));
+  int reserve_lines = 0;
+  for (const Warning& w : two.warnings) reserve_lines += w.code == WarningCode::CylinderReserve;
+  ASSERT_EQ(two.totals.cylinders.size(), 2u);
+  EXPECT_TRUE(two.totals.cylinders[0].below_reserve && two.totals.cylinders[1].below_reserve);
+  EXPECT_EQ(reserve_lines, 2);
 }
 
 TEST(PlanCylinders, TheGasOfAMixIsSharedByContent) {
