@@ -138,6 +138,8 @@ Verdict death_verdict(int status, const std::string& log) {
   if (log.find("rss limit exhausted") != std::string::npos || log.find("malloc limit") != std::string::npos ||
       log.find("allocation-size-too-big") != std::string::npos || log.find("out of memory") != std::string::npos)
     summary = "memory limit exceeded";
+  // Where a stack overflows is wherever the recursion happened to be.
+  if (const std::size_t at = summary.find("stack-overflow"); at != std::string::npos) summary = "stack overflow";
   if (summary.empty()) {
     if (WIFSIGNALED(status)) summary = std::string("signal ") + strsignal(WTERMSIG(status));
     else summary = "exit status " + std::to_string(WEXITSTATUS(status));
@@ -717,7 +719,23 @@ std::string usage() {
   std::size_t width = 0;
   auto shown = [](const OptionRow& r) { return std::string(r.name) + (*r.value != '\0' ? " " + std::string(r.value) : ""); };
   for (const OptionRow& r : option_rows()) width = std::max(width, shown(r).size());
-  for (const OptionRow& r : option_rows()) text += "  " + shown(r) + std::string(width + 2 - shown(r).size(), ' ') + r.help + "\n";
+  // The help of an option is broken between words to fit the line.
+  constexpr std::size_t kLine = 100;
+  for (const OptionRow& r : option_rows()) {
+    std::string line = "  " + shown(r) + std::string(width + 2 - shown(r).size(), ' ');
+    const std::size_t indent = line.size();
+    std::istringstream words(r.help);
+    bool first = true;
+    for (std::string w; words >> w; first = false) {
+      if (!first && line.size() + 1 + w.size() > kLine) {
+        text += line + "\n";
+        line = std::string(indent, ' ') + w;
+      } else {
+        line += (first ? "" : " ") + w;
+      }
+    }
+    text += line + "\n";
+  }
   text += "make fuzz runs the sessions under ASan/UBSan with a new seed; make fuzz FUZZ_MODE=input (or log) the files.\n";
   return text;
 }

@@ -311,10 +311,17 @@ std::string odd_value(Rng& r, const std::string& was, bool tame) {
   return r.pick(odd_numbers(tame));
 }
 
+// A time read from a damaged file as whole seconds; 0 when it is none or too
+// large to count on from.
+long whole_seconds(double v) { return std::isfinite(v) && std::fabs(v) < 1e12 ? static_cast<long>(v) : 0; }
+
 // "m:ss min" moved on by `seconds`.
 std::string later_time(const std::string& t, long seconds) {
-  long m = 0, s = 0;
-  if (std::sscanf(t.c_str(), "%ld:%ld", &m, &s) != 2) return t;
+  char* colon = nullptr;
+  const long m = std::strtol(t.c_str(), &colon, 10);
+  if (colon == t.c_str() || *colon != ':' || std::labs(m) > 1000000) return t;
+  const long s = std::strtol(colon + 1, nullptr, 10);
+  if (std::labs(s) > 1000000) return t;
   const long total = m * 60 + s + seconds;
   char buf[48];
   std::snprintf(buf, sizeof buf, "%ld:%02ld min", total / 60, total % 60);
@@ -327,7 +334,7 @@ void advance_sample(pugi::xml_node n, long seconds) {
   if (pugi::xml_attribute t = n.attribute("time")) t.set_value(later_time(t.value(), seconds).c_str());
   if (pugi::xml_node d = n.child("divetime")) {
     const double v = std::strtod(d.child_value(), nullptr);
-    d.text().set(std::to_string(static_cast<long>(v) + seconds).c_str());
+    d.text().set(std::to_string(whole_seconds(v) + seconds).c_str());
   }
 }
 
@@ -464,7 +471,7 @@ void mutate_csv_once(Rng& r, std::vector<std::string>& rows, const MutationOptio
       const double t = std::strtod(fields[0].c_str(), nullptr);
       for (int i = 1, n = copy_count(r, opt, rows[at].size() + 1); i <= n; ++i) {
         std::vector<std::string> f = fields;
-        if (advance) f[0] = std::to_string(static_cast<long>(t) + step * i);
+        if (advance) f[0] = std::to_string(whole_seconds(t) + step * i);
         copies.push_back(join(f, ","));
       }
       rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at + 1), copies.begin(), copies.end());
