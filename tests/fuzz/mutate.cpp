@@ -124,6 +124,13 @@ Json value_of_type(Rng& r, JsonType t, const Json& was) {
   return nullptr;
 }
 
+// Factors a number is nudged by: most keep it plausible (a deeper dive, a
+// longer one), some do not.
+const std::vector<double>& nudges() {
+  static const std::vector<double> v = {0.5, 0.9, 1.1, 1.5, 2, 3, 10, -1, 1e6, 1.0000001, 0, 0.001};
+  return v;
+}
+
 // The pointers to every node below `root` (the root first), breadth first so
 // that a long array does not hide what follows it.
 std::vector<Pointer> json_nodes(const Json& doc, const Pointer& root) {
@@ -162,7 +169,7 @@ void mutate_json_once(Rng& r, Json& doc, RawTexts& raw, const MutationOptions& o
   if (nodes.empty()) return;
   const Pointer at = r.pick(nodes);
   Json& node = doc[at];
-  switch (r.below(12)) {
+  switch (r.below(14)) {
     case 0:
     case 1:
     case 2: {  // another JSON type
@@ -229,11 +236,10 @@ void mutate_json_once(Rng& r, Json& doc, RawTexts& raw, const MutationOptions& o
       doc[at] = other;
       break;
     }
-    default:  // a number nudged: ten times, negative, a millionfold, a hair more
+    default:  // a number nudged: a plausible other value, ten times, negative, a millionfold, a hair more
       if (node.is_number()) {
         const double v = node.get<double>();
-        static const std::vector<double> factor = {10, -1, 1e6, 1.0000001, 0, 0.001};
-        node = v * r.pick(factor);
+        node = v * r.pick(nudges());
       } else if (node.is_object()) {
         node["unexpected"] = value_of_type(r, static_cast<JsonType>(r.below(6)), nullptr);
       }
@@ -300,6 +306,15 @@ const std::vector<std::string>& odd_units() {
 // A value as a file would hold it, made odd while keeping its shape: "15.2 m"
 // stays a number and a unit, "25:00 min" a time.
 std::string odd_value(Rng& r, const std::string& was, bool tame) {
+  if (r.chance(25)) {  // plausible: the number nudged, its unit and the rest kept
+    char* end = nullptr;
+    const double v = std::strtod(was.c_str(), &end);
+    if (end != was.c_str() && std::isfinite(v)) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.6g", v * r.pick(nudges()));
+      return buf + std::string(end);
+    }
+  }
   if (r.chance(25)) return r.pick(odd_texts());
   if (was.find(':') != std::string::npos && was.find("min") != std::string::npos) return r.pick(odd_times(tame));
   const std::size_t sp = was.find_first_of(" %");
