@@ -449,6 +449,10 @@ Verdict check_front_end_run(const FuzzCase& c, const FrontEndRun& run, const std
 std::string blame(const FuzzCase& c) {
   if (c.files.empty()) return {};
   const std::string& bytes = c.files[0].bytes;
+  // Deep nesting fails alike in whatever field it stands.
+  constexpr std::size_t kDeep = 1000;
+  if (const std::size_t depth = nesting_depth(bytes); depth >= kDeep)
+    return "nested " + std::to_string(depth >= 100 * kDeep ? 100 * kDeep : depth >= 10 * kDeep ? 10 * kDeep : kDeep) + " or more deep";
   if (c.mode == Mode::Log) {
     const std::size_t first = bytes.find_first_not_of(" \t\r\n\xef\xbb\xbf");
     const std::string head = first == std::string::npos ? "" : bytes.substr(first, 200);
@@ -471,7 +475,7 @@ std::string blame(const FuzzCase& c) {
   std::vector<std::tuple<const nlohmann::json*, const nlohmann::json*, std::string>> todo;
   if (was.contains("settings") && now.is_object() && now.contains("settings")) todo.emplace_back(&was["settings"], &now["settings"], "settings");
   else return "no settings object";
-  for (std::size_t i = 0; i < todo.size() && found.size() < 8; ++i) {
+  for (std::size_t i = 0; i < todo.size(); ++i) {
     const auto [a, b, path] = todo[i];
     if (std::string(a->type_name()) != b->type_name()) {
       found.insert(path + ": " + a->type_name() + " -> " + b->type_name());
@@ -485,8 +489,12 @@ std::string blame(const FuzzCase& c) {
       for (std::size_t k = 0; k < n; ++k) todo.emplace_back(&(*a)[k], &(*b)[k], path + "[]");
     }
   }
+  // A key taken away matters only where nothing changed type: a shrunk
+  // file lacks most keys.
+  const bool changed = std::any_of(found.begin(), found.end(), [](const std::string& f) { return f.find(": missing") == std::string::npos; });
   std::string text;
-  for (const std::string& f : found) text += (text.empty() ? "" : "; ") + f;
+  for (const std::string& f : found)
+    if (!changed || f.find(": missing") == std::string::npos) text += (text.empty() ? "" : "; ") + f;
   return text;
 }
 

@@ -65,9 +65,10 @@ Verdict run_any_case(const FuzzCase& c, const std::filesystem::path& work_dir, c
 
 // What in the case's file differs from its seed file, for the signature of a
 // failure whose output does not name a cause (an exception, a crash, a
-// hang): for a plan file the fields of "settings" that changed type, went
-// missing or grew long ("settings.gases[].switch_depth_given: boolean ->
-// string"); for a recorded dive the format and the size.
+// hang): for a plan file the fields of "settings" that changed type or grew
+// long ("settings.gases[].switch_depth_given: boolean -> string"), or when
+// none did, those that went missing; for a recorded dive the format and the
+// size; for either, nesting 1,000 deep or more where there is such.
 std::string blame(const FuzzCase& c);
 
 // The options, then the file, made smaller while `still_fails` holds, in at

@@ -168,11 +168,21 @@ TEST(FuzzFileBlame, NamesTheFieldsThatChangedTypeWentMissingOrGrew) {
     c.base = "air.json";
     EXPECT_EQ(blame(c), k.expected) << k.pointer;
   }
+  // A key taken away beside one that changed type is left out: a shrunk file lacks most keys.
+  nlohmann::json both = seed;
+  both["settings"].erase("tissues");
+  both["settings"]["gf_low_percent"] = true;
+  FuzzCase small = file_case(Mode::PlanInput, "F.json", both.dump());
+  small.base = "air.json";
+  EXPECT_EQ(blame(small), "settings.gf_low_percent: number -> boolean");
   nlohmann::json many = seed;
   for (int i = 0; i < 150; ++i) many["settings"]["gases"].push_back(many["settings"]["gases"][0]);
   FuzzCase c = file_case(Mode::PlanInput, "F.json", many.dump());
   c.base = "air.json";
   EXPECT_EQ(blame(c), "settings.gases[]: 100 or more elements");
+  FuzzCase deep = file_case(Mode::PlanInput, "F.json", "{\"settings\": " + std::string(12000, '[') + std::string(12000, ']') + "}");
+  deep.base = "air.json";
+  EXPECT_EQ(blame(deep), "nested 10000 or more deep");
 }
 
 TEST(FuzzShrink, DeltaDebuggingKeepsOnlyTheUnitsTheFailureNeeds) {

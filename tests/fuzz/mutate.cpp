@@ -125,10 +125,11 @@ Json value_of_type(Rng& r, JsonType t, const Json& was) {
 }
 
 // Factors a number is nudged by: most keep it plausible (a deeper dive, a
-// longer one), some do not.
-const std::vector<double>& nudges() {
-  static const std::vector<double> v = {0.5, 0.9, 1.1, 1.5, 2, 3, 10, -1, 1e6, 1.0000001, 0, 0.001};
-  return v;
+// longer one), some do not; tame runs leave out the absurd magnitudes.
+const std::vector<double>& nudges(bool tame = false) {
+  static const std::vector<double> wild = {0.5, 0.9, 1.1, 1.5, 2, 3, 10, -1, 1e6, 1.0000001, 0, 0.001};
+  static const std::vector<double> mild = {0.5, 0.9, 1.1, 1.5, 2, 3, 10, -1, 1.0000001, 0, 0.001};
+  return tame ? mild : wild;
 }
 
 // The pointers to every node below `root` (the root first), breadth first so
@@ -239,7 +240,7 @@ void mutate_json_once(Rng& r, Json& doc, RawTexts& raw, const MutationOptions& o
     default:  // a number nudged: a plausible other value, ten times, negative, a millionfold, a hair more
       if (node.is_number()) {
         const double v = node.get<double>();
-        node = v * r.pick(nudges());
+        node = v * r.pick(nudges(opt.tame));
       } else if (node.is_object()) {
         node["unexpected"] = value_of_type(r, static_cast<JsonType>(r.below(6)), nullptr);
       }
@@ -311,7 +312,7 @@ std::string odd_value(Rng& r, const std::string& was, bool tame) {
     const double v = std::strtod(was.c_str(), &end);
     if (end != was.c_str() && std::isfinite(v)) {
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.6g", v * r.pick(nudges()));
+      std::snprintf(buf, sizeof buf, "%.6g", v * r.pick(nudges(tame)));
       return buf + std::string(end);
     }
   }
