@@ -139,7 +139,7 @@ Verdict death_verdict(int status, const std::string& log) {
       log.find("allocation-size-too-big") != std::string::npos || log.find("out of memory") != std::string::npos)
     summary = "memory limit exceeded";
   // Where a stack overflows is wherever the recursion happened to be.
-  if (const std::size_t at = summary.find("stack-overflow"); at != std::string::npos) summary = "stack overflow";
+  if (summary.find("stack-overflow") != std::string::npos) summary = "stack overflow";
   if (summary.empty()) {
     if (WIFSIGNALED(status)) summary = std::string("signal ") + strsignal(WTERMSIG(status));
     else summary = "exit status " + std::to_string(WEXITSTATUS(status));
