@@ -748,11 +748,15 @@ std::string shrink_xml(const std::string& text, Trial& still_fails) {
   if (!doc.load_buffer(text.data(), text.size(), kParse) || !doc.document_element()) return text;
   std::string best = save_xml(doc, false);
   if (!still_fails(best)) return text;
-  for (std::size_t k = 0; !still_fails.spent(); ++k) {
-    pugi::xml_document d;
+  // The elements of `best`, read again only when it changed.
+  pugi::xml_document d;
+  std::vector<pugi::xml_node> els;
+  auto load = [&] {
     d.load_buffer(best.data(), best.size(), kParse);
-    const std::vector<pugi::xml_node> els = xml_elements(d);
-    if (k >= els.size()) break;
+    els = xml_elements(d);
+  };
+  load();
+  for (std::size_t k = 0; k < els.size() && !still_fails.spent(); ++k) {
     // The units of element k: its attributes, then its children.
     std::size_t attrs = 0, children = 0;
     for (pugi::xml_attribute a = els[k].first_attribute(); a; a = a.next_attribute()) ++attrs;
@@ -760,7 +764,7 @@ std::string shrink_xml(const std::string& text, Trial& still_fails) {
     if (attrs + children == 0) continue;
     auto with = [&](const std::vector<std::size_t>& keep) {
       pugi::xml_document t;
-      t.load_buffer(best.data(), best.size(), kParse);
+      t.reset(d);
       pugi::xml_node el = xml_elements(t)[k];
       std::vector<bool> kept(attrs + children, false);
       for (std::size_t i : keep) kept[i] = true;
@@ -780,7 +784,10 @@ std::string shrink_xml(const std::string& text, Trial& still_fails) {
     const std::vector<std::size_t> keep = ddmin(
         attrs + children, [&](const std::vector<std::size_t>& keep) { return still_fails(with(keep)); },
         [&still_fails] { return still_fails.spent(); });
-    if (keep.size() < attrs + children) best = with(keep);
+    if (keep.size() < attrs + children) {
+      best = with(keep);
+      load();
+    }
   }
   return best;
 }
