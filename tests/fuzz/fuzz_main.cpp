@@ -100,6 +100,7 @@ struct Slot {
   std::atomic<std::uint64_t> line;
   std::atomic<std::uint64_t> done;
   std::atomic<int> stop;
+  std::atomic<int> making;  // the case is being made, not run yet
 };
 
 // A failure as reported: the session, what went wrong, and the signature
@@ -107,6 +108,7 @@ struct Slot {
 struct Failure {
   std::uint64_t index = 0;
   Verdict verdict;
+  bool making = false;  // the worker failed while making the case: a fault of the fuzzer itself
 };
 
 std::string one_line(std::string s) {
@@ -235,10 +237,12 @@ void write_all(int fd, const std::string& s) {
 #endif
   for (std::uint64_t idx = first; end == 0 || idx < end; idx += stride) {
     if (slot.stop.load() != 0) break;
-    const FuzzCase c = make_case(o, idx);
     slot.index = idx;
     slot.line = 0;
-    slot.started_ms = now_ms();
+    slot.making = 1;
+    slot.started_ms = now_ms();  // making the case counts towards the time bound
+    const FuzzCase c = make_case(o, idx);
+    slot.making = 0;
     const Verdict v = run_any_case(c, work, [&slot](std::size_t l) { slot.line = l; });
     slot.started_ms = 0;
     if (v.failed()) write_all(report_fd, report_line({idx, v}));
@@ -366,10 +370,19 @@ void Supervisor::service() {
     const std::uint64_t idx = slot.index.load();
     Failure f;
     f.index = idx;
-    const FuzzCase c = make_case(o_, idx);
-    if (hung) f.verdict = hang_verdict(c, slot.line.load(), o_.timeout);
-    else f.verdict = death_verdict(status, read_file(wk.log));
-    if (!hung && c.mode != Mode::Sessions) f.verdict.blame = blame(c);
+    if (slot.making.load() != 0) {
+      // Not made again here: that would take the supervisor down with it.
+      f.making = true;
+      f.verdict = hung ? Verdict(Verdict::Kind::Hang, "still making the case after the time bound", "fuzzer: hang making a case")
+                       : death_verdict(status, read_file(wk.log));
+      f.verdict.signature = "fuzzer: making a case: " + f.verdict.signature;
+    } else {
+      const FuzzCase c = make_case(o_, idx);
+      if (hung) f.verdict = hang_verdict(c, slot.line.load(), o_.timeout);
+      else f.verdict = death_verdict(status, read_file(wk.log));
+      if (!hung && c.mode != Mode::Sessions) f.verdict.blame = blame(c);
+    }
+    slot.making = 0;
     queue_.push_back(f);
     ++slot.done;
     if (stopping_ || (end_ != 0 && idx + stride_ >= end_)) {
@@ -474,6 +487,11 @@ void Supervisor::handle(const Failure& f) {
     return o_.crash_dir / (std::string(kind_name(f.verdict.kind)) + "-" + hash + ".case");
   };
   std::error_code ec;
+  if (f.making) {
+    std::cout << "     a fault of the fuzzer, not kept: kelp_fuzz --show --mode " << mode_name(o_.mode) << " --seed " << o_.seed
+              << " --start " << f.index << " makes the case" << std::endl;
+    return;
+  }
   const FuzzCase original = make_case(o_, f.index);
   if (original.mode == Mode::Sessions && fs::exists(file_of(sig), ec)) {
     std::cout << "     known: " << file_of(sig).string() << "\n";

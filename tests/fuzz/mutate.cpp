@@ -393,8 +393,8 @@ void mutate_xml_once(Rng& r, pugi::xml_document& doc, RawTexts& raw, const Mutat
     const bool advance = r.chance(60);
     const long step = r.range(1, 60);
     pugi::xml_node after = el;
-    std::ostringstream one;
-    el.print(one, "  ");
+    std::ostringstream one;  // without indentation, which grows with the square of a deep element's depth
+    el.print(one, "", pugi::format_raw);
     for (int i = 1, n = copy_count(r, opt, one.str().size()); i <= n; ++i) {
       after = el.parent().insert_copy_after(el, after);
       if (advance) advance_sample(after, step * i);
