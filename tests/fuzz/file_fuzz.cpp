@@ -243,12 +243,6 @@ bool has(const FuzzCase& c, const std::string& option) {
   return std::find(c.lines.begin(), c.lines.end(), option) != c.lines.end();
 }
 
-std::string replace_all(std::string s, const std::string& from, const std::string& to) {
-  if (from.empty()) return s;
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-  return s;
-}
-
 std::string lower(std::string s) {
   for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return s;
@@ -433,13 +427,7 @@ Verdict check_front_end_run(const FuzzCase& c, const FrontEndRun& run, const std
       shown += l + "\n";
     }
   }
-  if (const auto bad = nan_or_inf_line(shown, {})) {
-    std::size_t at = std::string::npos;
-    for (const char* w : {"nan", "inf"}) at = std::min(at, lower(*bad).find(w));
-    std::string label = line_signature(bad->substr(0, at).substr(at > 40 && at != std::string::npos ? at - 40 : 0));
-    if (label.empty()) label = line_signature(*bad);
-    return {Verdict::Kind::NanInf, *bad, "nan-inf: " + label};
-  }
+  if (const auto bad = nan_or_inf_line(shown, {})) return {Verdict::Kind::NanInf, *bad, nan_inf_signature(*bad)};
   std::istringstream in(shown);
   for (std::string l; std::getline(in, l);)
     if (l.find("***") != std::string::npos) return {Verdict::Kind::Overflow, l, "overflow: " + line_signature(l)};

@@ -21,12 +21,6 @@ using Pointer = Json::json_pointer;
 // very long array, so the walks stop after this many nodes.
 constexpr std::size_t kMaxNodes = 20000;
 
-std::string replace_all(std::string s, const std::string& from, const std::string& to) {
-  if (from.empty()) return s;
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-  return s;
-}
-
 // What the copies of one element may add to a file, bytes: enough for the
 // long files of a time check, little enough for a fuzzer that makes many.
 constexpr std::size_t kMaxCopiedBytes = std::size_t{16} << 20;
@@ -636,6 +630,12 @@ std::vector<std::size_t> ddmin(std::size_t n, const std::function<bool(const std
   }
   if (best.size() == 1 && !over() && keeps_failing({})) best.clear();
   return best;
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+  if (from.empty()) return s;
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  return s;
 }
 
 std::size_t nesting_depth(const std::string& text) {

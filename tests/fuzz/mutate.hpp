@@ -45,6 +45,9 @@ std::vector<std::size_t> ddmin(std::size_t n, const std::function<bool(const std
 // then lines, then (for short texts) bytes.
 std::string shrink_file(const std::string& text, const std::function<bool(const std::string&)>& still_fails, int max_tries);
 
+// `s` with every `from` replaced by `to`.
+std::string replace_all(std::string s, const std::string& from, const std::string& to);
+
 // The deepest nesting of brackets (JSON) or elements (XML) in a text, read
 // without building a tree: the fuzzer's own recursive walks stop short of
 // what a mutation may nest.

@@ -498,6 +498,16 @@ std::optional<std::string> plan_json_fault(const std::string& text) {
   return std::nullopt;
 }
 
+std::string nan_inf_signature(const std::string& line) {
+  // Named by the label in front of the first bad number: a line that
+  // repeats a text as often as the data asks still gives one name.
+  std::size_t at = std::string::npos;
+  for (const char* w : {"NaN", "nan", "Inf", "inf"}) at = std::min(at, line.find(w));
+  std::string label = line_signature(line.substr(0, at).substr(at > 40 && at != std::string::npos ? at - 40 : 0));
+  if (label.empty()) label = line_signature(line);
+  return "nan-inf: " + label;
+}
+
 // Typed lines at least this long that reappear in the output are names the
 // program repeats (files), not numbers it printed.
 constexpr std::size_t kEchoedNameMin = 8;
@@ -581,15 +591,7 @@ Verdict run_case(const FuzzCase& c, const fs::path& work_dir, const LineHook& on
   if (out != nullptr) *out = printed;
 
   if (!v.failed()) {
-    if (const auto bad = nan_or_inf_line(printed, c.lines)) {
-      // Named by the label in front of the first bad number: a line that
-      // repeats a text as often as the data asks still gives one name.
-      std::size_t at = std::string::npos;
-      for (const char* w : {"NaN", "Inf", "-Inf"}) at = std::min(at, bad->find(w));
-      std::string label = line_signature(bad->substr(0, at).substr(at > 40 && at != std::string::npos ? at - 40 : 0));
-      if (label.empty()) label = line_signature(*bad);
-      v = {Verdict::Kind::NanInf, *bad, "nan-inf: " + label};
-    }
+    if (const auto bad = nan_or_inf_line(printed, c.lines)) v = {Verdict::Kind::NanInf, *bad, nan_inf_signature(*bad)};
   }
   if (!v.failed()) {
     const std::string last = last_line(read_all(home / "PROT" / "PROTOCOL.TXT"));

@@ -126,6 +126,10 @@ std::optional<std::string> plan_json_fault(const std::string& text);
 // name) are not counted.
 std::optional<std::string> nan_or_inf_line(const std::string& printed, const std::vector<std::string>& typed);
 
+// The signature of a line that shows NaN or an infinity: the words in front
+// of the first such number.
+std::string nan_inf_signature(const std::string& line);
+
 // A signature of a printed line: digits and repeated blanks left out, so the
 // same fault in another row or with other numbers gives the same signature.
 std::string line_signature(const std::string& line);
