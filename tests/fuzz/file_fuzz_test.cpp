@@ -226,6 +226,22 @@ TEST(FuzzShrink, AFailingLogFileShrinksToTheElementThatMatters) {
   EXPECT_LT(small.files[0].bytes.size(), 60u) << small.files[0].bytes;
 }
 
+TEST(FuzzText, ReplaceAllReplacesEveryMatchOnceAndLeavesTheRest) {
+  static const struct {
+    const char* text;
+    const char* from;
+    const char* to;
+    const char* expected;
+  } cases[] = {
+      {"a\nb\n", "\n", "\r\n", "a\r\nb\r\n"},  // the new text holds the old: replaced once each
+      {"aaaa", "aa", "a", "aa"},
+      {"/s/F.json: x", "/s/F.json", "F.json", "F.json: x"},
+      {"none", "x", "y", "none"},
+      {"", "x", "y", ""},
+  };
+  for (const auto& k : cases) EXPECT_EQ(replace_all(k.text, k.from, k.to), k.expected) << k.text;
+}
+
 TEST(FuzzShrink, NestingIsCountedWithoutATree) {
   EXPECT_EQ(nesting_depth("[[1, {\"a\": [2]}]]"), 4u);
   EXPECT_EQ(nesting_depth("{\"a\": \"[[[[\"}"), 1u);

@@ -633,9 +633,18 @@ std::vector<std::size_t> ddmin(std::size_t n, const std::function<bool(const std
 }
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
-  if (from.empty()) return s;
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-  return s;
+  if (from.empty() || s.find(from) == std::string::npos) return s;
+  // Built anew: replacing in place moves the rest of a long file at every match.
+  std::string out;
+  out.reserve(s.size());
+  std::size_t from_at = 0;
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, from_at)) {
+    out.append(s, from_at, at - from_at);
+    out += to;
+    from_at = at + from.size();
+  }
+  out.append(s, from_at, std::string::npos);
+  return out;
 }
 
 std::size_t nesting_depth(const std::string& text) {
