@@ -118,7 +118,8 @@ TEST(FuzzFileGrammar, SameSeedAndNumberGiveTheSameDamagedFile) {
 }
 
 TEST(FuzzFileGrammar, CaseFileKeepsModeBaseOptionsAndBytes) {
-  FuzzCase c = file_case(Mode::Log, "F.csv", std::string("time_s\r\n0,\0\xff", 14), {"--format", "json", "--dive", ""});
+  static const char bytes[] = "time_s\r\n0,\0\xff";  // a NUL and a byte that is no UTF-8
+  FuzzCase c = file_case(Mode::Log, "F.csv", std::string(bytes, sizeof bytes - 1), {"--format", "json", "--dive", ""});
   c.base = "square.csv";
   const std::optional<FuzzCase> back = parse_case(case_text(c, "failure: test\n"));
   ASSERT_TRUE(back.has_value());
