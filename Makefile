@@ -2,12 +2,15 @@
 # every test (with warnings as errors, and once more under ASan/UBSan).
 # `make install` (PREFIX, DESTDIR) and `make package` (a .deb) follow `make build`.
 # `make fuzz` runs random sessions under ASan/UBSan until stopped (Ctrl-C) and
-# keeps every new failure, minimised, in tests/fuzz/crashes/ (FUZZ_ARGS: more
-# options of kelp_fuzz, for example --seed 7 --seconds 600).
+# keeps every new failure, minimised, in tests/fuzz/crashes/; FUZZ_MODE=input
+# fuzzes damaged plan files through `kelp plan --input`, FUZZ_MODE=log damaged
+# recorded dives through `kelp log` (FUZZ_ARGS: more options of kelp_fuzz, for
+# example --seed 7 --seconds 600; kelp_fuzz --help lists them).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+FUZZ_MODE  ?= sessions
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
@@ -49,7 +52,7 @@ asan: setup-test
 fuzz: setup-test
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKELP_SANITIZE=ON -DKELP_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target kelp_fuzz
-	@./$(ASAN_BUILD)/kelp_fuzz --jobs $(JOBS) --seed $$(date +%s) $(FUZZ_ARGS)
+	@./$(ASAN_BUILD)/kelp_fuzz --mode $(FUZZ_MODE) --jobs $(JOBS) --seed $$(date +%s) $(FUZZ_ARGS)
 
 test: unit asan
 

@@ -1,17 +1,13 @@
-// kelp_fuzz: runs random KELP sessions (session_fuzz.hpp) in worker
-// processes, each session in-process on the string console. The supervising
-// process watches the workers: a worker that dies has met a crash or a
-// sanitizer report, a session that outlives the time bound is a hang (the
-// worker is killed and started again behind it), and the checks of a session
-// that ended are reported by the worker itself. Every new failure is shrunk
-// by delta debugging, each attempt in a child process of its own, and kept
-// in the crash directory.
-//
-//   kelp_fuzz [--seed N] [--sessions N] [--seconds S] [--jobs J]
-//             [--shard K --shards M] [--start I] [--timeout S] [--tame]
-//             [--plots PERCENT] [--crash-dir DIR] [--tmp DIR] [--minimise-tries N] [--quiet]
-//   kelp_fuzz --replay FILE... [--print]
-//   kelp_fuzz --show --seed N --start I
+// kelp_fuzz: runs random KELP cases in worker processes, each case
+// in-process: sessions at the prompt on the string console
+// (session_fuzz.hpp), or damaged files through `kelp plan --input` and `kelp
+// log` (file_fuzz.hpp). The supervising process watches the workers: a
+// worker that dies has met a crash or a sanitizer report, a case that
+// outlives the time bound is a hang (the worker is killed and started again
+// behind it), and the checks of a case that ended are reported by the worker
+// itself. Every new failure is shrunk by delta debugging, each attempt in a
+// child process of its own, and kept in the crash directory.
+// `kelp_fuzz --help` lists the options.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,19 +17,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "fuzz/file_fuzz.hpp"
 #include "fuzz/session_fuzz.hpp"
 #include "app/command_table.hpp"
 #include "base/fixed_format.hpp"
@@ -60,6 +61,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
+  Mode mode = Mode::Sessions;
   std::uint64_t seed = 1;
   std::uint64_t sessions = 0;  // 0: until stopped
   double seconds = 0;          // 0: no limit
@@ -71,11 +73,20 @@ struct Options {
   bool quiet = false;
   bool print = false;
   bool show = false;
+  bool help = false;
   GrammarOptions grammar;
+  MutationOptions mutation;
   fs::path crash_dir = KELP_FUZZ_CRASH_DIR;
   fs::path tmp;
+  fs::path extract;
   std::vector<std::string> replay;
 };
+
+// Case number `index` of the run, of the mode asked for.
+FuzzCase make_case(const Options& o, std::uint64_t index) {
+  if (o.mode == Mode::Sessions) return generate_case(o.seed, index, o.grammar);
+  return generate_file_case(o.mode, o.seed, index, o.mutation);
+}
 
 std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
@@ -89,6 +100,7 @@ struct Slot {
   std::atomic<std::uint64_t> line;
   std::atomic<std::uint64_t> done;
   std::atomic<int> stop;
+  std::atomic<int> making;  // the case is being made, not run yet
 };
 
 // A failure as reported: the session, what went wrong, and the signature
@@ -96,6 +108,7 @@ struct Slot {
 struct Failure {
   std::uint64_t index = 0;
   Verdict verdict;
+  bool making = false;  // the worker failed while making the case: a fault of the fuzzer itself
 };
 
 std::string one_line(std::string s) {
@@ -127,6 +140,8 @@ Verdict death_verdict(int status, const std::string& log) {
   if (log.find("rss limit exhausted") != std::string::npos || log.find("malloc limit") != std::string::npos ||
       log.find("allocation-size-too-big") != std::string::npos || log.find("out of memory") != std::string::npos)
     summary = "memory limit exceeded";
+  // Where a stack overflows is wherever the recursion happened to be.
+  if (summary.find("stack-overflow") != std::string::npos) summary = "stack overflow";
   if (summary.empty()) {
     if (WIFSIGNALED(status)) summary = std::string("signal ") + strsignal(WTERMSIG(status));
     else summary = "exit status " + std::to_string(WEXITSTATUS(status));
@@ -153,6 +168,14 @@ Verdict death_verdict(int status, const std::string& log) {
 }
 
 Verdict hang_verdict(const FuzzCase& c, std::uint64_t line, double timeout) {
+  if (c.mode != Mode::Sessions) {
+    Verdict v;
+    v.kind = Verdict::Kind::Hang;
+    v.detail = "still running after " + std::to_string(timeout) + " s: " + one_line(file_case_command(c));
+    v.signature = std::string("hang: kelp ") + (c.mode == Mode::PlanInput ? "plan --input" : "log");
+    v.blame = blame(c);
+    return v;
+  }
   const std::string last = line < c.lines.size() ? c.lines[line] : "(end of input)";
   Verdict v;
   v.kind = Verdict::Kind::Hang;
@@ -176,7 +199,22 @@ Verdict hang_verdict(const FuzzCase& c, std::uint64_t line, double timeout) {
 
 std::string report_line(const Failure& f) {
   return std::to_string(f.index) + "\t" + std::to_string(static_cast<int>(f.verdict.kind)) + "\t" +
-         one_line(f.verdict.signature) + "\t" + one_line(f.verdict.detail) + "\n";
+         one_line(f.verdict.signature) + "\t" + one_line(f.verdict.detail) + "\t" + one_line(f.verdict.blame) + "\n";
+}
+
+// A report line read back; empty when it is not one.
+std::optional<Failure> parse_report(const std::string& l) {
+  std::vector<std::string> f;
+  std::istringstream in(l);
+  for (std::string part; std::getline(in, part, '\t');) f.push_back(part);
+  if (f.size() < 4) return std::nullopt;
+  Failure fl;
+  fl.index = std::stoull(f[0]);
+  fl.verdict.kind = static_cast<Verdict::Kind>(std::stoi(f[1]));
+  fl.verdict.signature = f[2];
+  fl.verdict.detail = f[3];
+  if (f.size() > 4) fl.verdict.blame = f[4];
+  return fl;
 }
 
 void write_all(int fd, const std::string& s) {
@@ -199,11 +237,13 @@ void write_all(int fd, const std::string& s) {
 #endif
   for (std::uint64_t idx = first; end == 0 || idx < end; idx += stride) {
     if (slot.stop.load() != 0) break;
-    const FuzzCase c = generate_case(o.seed, idx, o.grammar);
     slot.index = idx;
     slot.line = 0;
-    slot.started_ms = now_ms();
-    const Verdict v = run_case(c, work, [&slot](std::size_t l) { slot.line = l; });
+    slot.making = 1;
+    slot.started_ms = now_ms();  // making the case counts towards the time bound
+    const FuzzCase c = make_case(o, idx);
+    slot.making = 0;
+    const Verdict v = run_any_case(c, work, [&slot](std::size_t l) { slot.line = l; });
     slot.started_ms = 0;
     if (v.failed()) write_all(report_fd, report_line({idx, v}));
     ++slot.done;
@@ -244,8 +284,9 @@ class Supervisor {
   std::vector<Worker> workers_;
   std::uint64_t stride_ = 1, end_ = 0;
   std::vector<Failure> queue_;
-  std::map<std::string, std::uint64_t> seen_;  // signature -> count
-  std::map<std::string, std::string> saved_;   // signature -> case file
+  std::map<std::string, std::uint64_t> seen_;               // signature -> count
+  std::map<std::string, std::vector<std::string>> saved_;   // signature -> case files
+  std::map<std::string, std::set<std::string>> claimed_;    // signature -> fields blamed for it
   std::uint64_t failures_ = 0;
   std::int64_t started_ = 0, last_progress_ = 0;
   bool stopping_ = false;
@@ -291,16 +332,7 @@ void Supervisor::drain(Worker& w) {
   for (std::size_t nl = w.pending.find('\n'); nl != std::string::npos; nl = w.pending.find('\n')) {
     const std::string l = w.pending.substr(0, nl);
     w.pending.erase(0, nl + 1);
-    std::vector<std::string> f;
-    std::istringstream in(l);
-    for (std::string part; std::getline(in, part, '\t');) f.push_back(part);
-    if (f.size() < 4) continue;
-    Failure fl;
-    fl.index = std::stoull(f[0]);
-    fl.verdict.kind = static_cast<Verdict::Kind>(std::stoi(f[1]));
-    fl.verdict.signature = f[2];
-    fl.verdict.detail = f[3];
-    queue_.push_back(fl);
+    if (const std::optional<Failure> fl = parse_report(l)) queue_.push_back(*fl);
   }
 }
 
@@ -338,8 +370,19 @@ void Supervisor::service() {
     const std::uint64_t idx = slot.index.load();
     Failure f;
     f.index = idx;
-    if (hung) f.verdict = hang_verdict(generate_case(o_.seed, idx, o_.grammar), slot.line.load(), o_.timeout);
-    else f.verdict = death_verdict(status, read_file(wk.log));
+    if (slot.making.load() != 0) {
+      // Not made again here: that would take the supervisor down with it.
+      f.making = true;
+      f.verdict = hung ? Verdict(Verdict::Kind::Hang, "still making the case after the time bound", "fuzzer: hang making a case")
+                       : death_verdict(status, read_file(wk.log));
+      f.verdict.signature = "fuzzer: making a case: " + f.verdict.signature;
+    } else {
+      const FuzzCase c = make_case(o_, idx);
+      if (hung) f.verdict = hang_verdict(c, slot.line.load(), o_.timeout);
+      else f.verdict = death_verdict(status, read_file(wk.log));
+      if (!hung && c.mode != Mode::Sessions) f.verdict.blame = blame(c);
+    }
+    slot.making = 0;
     queue_.push_back(f);
     ++slot.done;
     if (stopping_ || (end_ != 0 && idx + stride_ >= end_)) {
@@ -367,7 +410,7 @@ Verdict Supervisor::run_in_child(const FuzzCase& c) {
     signal(SIGINT, SIG_IGN);
     const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd >= 0) dup2(fd, 2);
-    const Verdict v = run_case(c, work, [slot](std::size_t l) { slot->line = l; });
+    const Verdict v = run_any_case(c, work, [slot](std::size_t l) { slot->line = l; });
     write_all(fds[1], report_line({0, v}));
     std::fflush(nullptr);
     _exit(0);
@@ -397,52 +440,110 @@ Verdict Supervisor::run_in_child(const FuzzCase& c) {
   for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
   ::close(fds[0]);
   if (hung) return hang_verdict(c, slot->line.load(), o_.timeout);
-  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) return death_verdict(status, read_file(log));
-  std::vector<std::string> f;
-  std::istringstream in(got.substr(0, got.find('\n')));
-  for (std::string part; std::getline(in, part, '\t');) f.push_back(part);
-  Verdict v;
-  if (f.size() >= 4) {
-    v.kind = static_cast<Verdict::Kind>(std::stoi(f[1]));
-    v.signature = f[2];
-    v.detail = f[3];
+  if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    Verdict v = death_verdict(status, read_file(log));
+    if (c.mode != Mode::Sessions) v.blame = blame(c);
+    return v;
   }
-  return v;
+  const std::optional<Failure> f = parse_report(got.substr(0, got.find('\n')));
+  return f ? f->verdict : Verdict{};
+}
+
+// The fields a blame names ("settings.gases[].role: missing; ..." gives
+// "settings.gases[].role"): a fault of one field whatever its wrong value.
+std::set<std::string> blamed_fields(const std::string& blame) {
+  std::set<std::string> out;
+  std::size_t from = 0;
+  while (from < blame.size()) {
+    std::size_t e = blame.find("; ", from);
+    if (e == std::string::npos) e = blame.size();
+    const std::string entry = blame.substr(from, e - from);
+    out.insert(entry.substr(0, entry.find(": ")));
+    from = e + 2;
+  }
+  return out;
+}
+
+bool shares_one(const std::set<std::string>& a, const std::set<std::string>& b) {
+  for (const std::string& x : a)
+    if (b.count(x) != 0) return true;
+  return false;
 }
 
 void Supervisor::handle(const Failure& f) {
   ++failures_;
   const std::string& sig = f.verdict.signature;
-  const bool first = seen_[sig]++ == 0;
-  if (!first) return;
-  std::cout << "FAIL " << kind_name(f.verdict.kind) << " in session " << f.index << " (seed " << o_.seed
-            << "): " << f.verdict.detail << "\n";
-  char hash[32];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(sig)));
-  const fs::path file = o_.crash_dir / (std::string(kind_name(f.verdict.kind)) + "-" + hash + ".case");
+  // A failure is new when its signature is, or (for a file) when it changed
+  // none of the fields blamed for that signature before.
+  std::set<std::string>& claimed = claimed_[sig];
+  const std::set<std::string> fields = blamed_fields(f.verdict.blame);
+  const bool seen = seen_[sig]++ > 0;
+  if (seen && (fields.empty() || shares_one(fields, claimed))) return;
+  std::cout << "FAIL " << kind_name(f.verdict.kind) << " in case " << f.index << " (seed " << o_.seed
+            << "): " << f.verdict.detail << (f.verdict.blame.empty() ? "" : " [" + f.verdict.blame + "]") << "\n";
+  auto file_of = [&](const std::string& key) {
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(fnv1a(key)));
+    return o_.crash_dir / (std::string(kind_name(f.verdict.kind)) + "-" + hash + ".case");
+  };
   std::error_code ec;
-  if (fs::exists(file, ec)) {
-    std::cout << "     known: " << file.string() << "\n";
-    saved_[sig] = file.string() + " (known)";
+  if (f.making) {
+    std::cout << "     a fault of the fuzzer, not kept: kelp_fuzz --show --mode " << mode_name(o_.mode) << " --seed " << o_.seed
+              << " --start " << f.index << " makes the case" << std::endl;
     return;
   }
-  const FuzzCase original = generate_case(o_.seed, f.index, o_.grammar);
+  const FuzzCase original = make_case(o_, f.index);
+  if (original.mode == Mode::Sessions && fs::exists(file_of(sig), ec)) {
+    std::cout << "     known: " << file_of(sig).string() << "\n";
+    saved_[sig].push_back(file_of(sig).string() + " (known)");
+    return;
+  }
   const bool hang = f.verdict.kind == Verdict::Kind::Hang;
+  // The same fault: the same signature (for a file, whatever else of it
+  // changed; the blame of the small case says what matters).
   auto still_fails = [&](const FuzzCase& c) {
     if (g_interrupted != 0) return false;  // stopping: keep what was found so far
     const Verdict v = run_in_child(c);
-    return hang ? v.kind == Verdict::Kind::Hang : v.signature == sig;
+    if (hang) return v.kind == Verdict::Kind::Hang;
+    return v.kind == f.verdict.kind && v.signature == sig;
   };
   // A hang costs the whole time bound per attempt: fewer attempts.
-  const FuzzCase small = minimise(original, still_fails, hang ? std::min(o_.minimise_tries, 25) : o_.minimise_tries);
-  const std::string header = "failure: " + std::string(kind_name(f.verdict.kind)) + "\nsignature: " + sig +
-                             "\ndetail: " + f.verdict.detail + "\nfound: seed " + std::to_string(o_.seed) +
-                             " session " + std::to_string(f.index) + "\nreplay: kelp_fuzz --replay <this file>\n";
+  const int tries = hang ? std::min(o_.minimise_tries, 25) : o_.minimise_tries;
+  const FuzzCase small = original.mode == Mode::Sessions ? minimise(original, still_fails, tries)
+                                                         : minimise_file_case(original, still_fails, tries);
+  std::string header = "failure: " + std::string(kind_name(f.verdict.kind)) + "\nsignature: " + sig +
+                       "\ndetail: " + f.verdict.detail + "\nfound: seed " + std::to_string(o_.seed) + " case " +
+                       std::to_string(f.index) + " of mode " + mode_name(o_.mode) +
+                       "\nreplay: kelp_fuzz --replay <this file> --print\n";
+  std::string key = sig;
+  if (original.mode != Mode::Sessions) {
+    const std::string b = f.verdict.blame.empty() ? std::string() : blame(small);
+    const std::set<std::string> small_fields = blamed_fields(b);
+    const bool same = seen && shares_one(small_fields, claimed);
+    claimed.insert(small_fields.begin(), small_fields.end());
+    if (same) {
+      std::cout << "     shrunk, it is the fault seen before: " << b << "\n";
+      return;
+    }
+    header += "command: " + one_line(file_case_command(small)) + "  (kelp_fuzz --replay <this file> --extract DIR writes the file)\n";
+    if (!b.empty()) header += "blame: " + b + "\n";
+    if (!b.empty()) key += " @ " + b;
+  }
+  const fs::path file = file_of(key);
+  if (fs::exists(file, ec)) {
+    std::cout << "     known: " << file.string() << "\n";
+    saved_[sig].push_back(file.string() + " (known)");
+    return;
+  }
   fs::create_directories(o_.crash_dir, ec);
   std::ofstream(file, std::ios::binary) << case_text(small, header);
-  saved_[sig] = file.string();
-  std::cout << (o_.minimise_tries > 0 ? "     minimised to " : "     kept (not minimised): ") << small.lines.size() << " lines, " << small.files.size()
-            << " files: " << file.string() << "\n";
+  saved_[sig].push_back(file.string());
+  if (original.mode == Mode::Sessions)
+    std::cout << (o_.minimise_tries > 0 ? "     minimised to " : "     kept (not minimised): ") << small.lines.size() << " lines, "
+              << small.files.size() << " files: " << file.string() << "\n";
+  else
+    std::cout << (o_.minimise_tries > 0 ? "     minimised to " : "     kept (not minimised): ") << small.files[0].bytes.size()
+              << " bytes, " << small.lines.size() << " option words: " << file.string() << "\n";
   std::cout.flush();
 }
 
@@ -451,7 +552,7 @@ void Supervisor::progress(bool final) {
   for (std::size_t w = 0; w < workers_.size(); ++w) done += slots_[w].done.load();
   const double secs = static_cast<double>(now_ms() - started_) / 1000.0;
   if (!o_.quiet || final)
-    std::cout << (final ? "done: " : "      ") << done << " sessions in " << static_cast<long>(secs) << " s ("
+    std::cout << (final ? "done: " : "      ") << done << (o_.mode == Mode::Sessions ? " sessions in " : " files in ") << static_cast<long>(secs) << " s ("
               << static_cast<long>(secs > 0 ? static_cast<double>(done) / secs : 0) << "/s), " << failures_
               << " failing, " << seen_.size() << " distinct" << std::endl;
 }
@@ -481,6 +582,13 @@ int Supervisor::run() {
     warm.lines = {"warm-up", "P", "", "Q"};
     run_case(warm, root_ / "warm");
   }
+  // The seed files of a file mode are made once, before the workers start.
+  try {
+    seed_files(o_.mode);
+  } catch (const std::exception& e) {
+    std::cerr << "kelp_fuzz: " << e.what() << "\n";
+    return 2;
+  }
   signal(SIGINT, on_interrupt);
   signal(SIGTERM, on_interrupt);
   signal(SIGPIPE, SIG_IGN);
@@ -503,8 +611,8 @@ int Supervisor::run() {
     }
     start_worker(w, first);
   }
-  std::cout << "kelp_fuzz: seed " << o_.seed << ", shard " << o_.shard << "/" << o_.shards << ", " << o_.jobs
-            << " worker(s), time bound " << o_.timeout << " s per session, scratch " << root_.string() << std::endl;
+  std::cout << "kelp_fuzz: " << mode_name(o_.mode) << ", seed " << o_.seed << ", shard " << o_.shard << "/" << o_.shards << ", " << o_.jobs
+            << " worker(s), time bound " << o_.timeout << " s per case, scratch " << root_.string() << std::endl;
 
   for (;;) {
     service();
@@ -524,8 +632,8 @@ int Supervisor::run() {
   }
   progress(true);
   for (const auto& [sig, n] : seen_) {
-    const auto s = saved_.find(sig);
-    std::cout << "  " << n << " x " << sig << (s != saved_.end() ? "  -> " + s->second : std::string()) << "\n";
+    std::cout << "  " << n << " x " << sig << "\n";
+    for (const std::string& file : saved_[sig]) std::cout << "      -> " << file << "\n";
   }
   std::error_code ec;
   fs::remove_all(root_, ec);
@@ -545,10 +653,17 @@ int replay(const Options& o) {
       bad = 2;
       continue;
     }
+    if (!o.extract.empty()) {
+      std::error_code ec;
+      fs::create_directories(o.extract, ec);
+      for (const FuzzFile& f : c->files) std::ofstream(o.extract / f.path, std::ios::binary) << f.bytes;
+      if (c->mode != Mode::Sessions) std::cout << "cd " << o.extract.string() << " && " << file_case_command(*c) << "\n";
+    }
     std::string printed;
-    const Verdict v = run_case(*c, tmpl, {}, &printed);
+    const Verdict v = run_any_case(*c, tmpl, {}, &printed);
     if (o.print) std::cout << printed;
-    std::cout << file << ": " << kind_name(v.kind) << (v.failed() ? ": " + v.detail : std::string()) << "\n";
+    std::cout << file << ": " << kind_name(v.kind) << (v.failed() ? ": " + v.detail : std::string())
+              << (v.blame.empty() ? "" : " [" + v.blame + "]") << "\n";
     if (v.failed()) bad = std::max(bad, 1);
   }
   std::error_code ec;
@@ -556,34 +671,118 @@ int replay(const Options& o) {
   return bad;
 }
 
+// The options, one row each: the usage and the parsing are made from it.
+struct OptionRow {
+  const char* name;
+  const char* value;  // empty: a switch
+  const char* help;
+  std::function<void(Options&, const std::string&)> apply;
+};
+
+const std::vector<OptionRow>& option_rows() {
+  static const std::vector<OptionRow> rows = {
+      {"--mode", "sessions|input|log",
+       "what is fuzzed: sessions at the prompt, damaged plan files through kelp plan --input, or damaged recorded "
+       "dives (UDDF, logbook XML, CSV) through kelp log (sessions)",
+       [](Options& o, const std::string& v) {
+         const std::optional<Mode> m = mode_of(v);
+         if (!m) throw std::invalid_argument("--mode: '" + v + "' is not sessions, input or log");
+         o.mode = *m;
+       }},
+      {"--seed", "N", "the run's seed; with the case number it names a case (1)",
+       [](Options& o, const std::string& v) { o.seed = std::stoull(v); }},
+      {"--sessions", "N", "cases to run, sessions or files (0: until stopped)",
+       [](Options& o, const std::string& v) { o.sessions = std::stoull(v); }},
+      {"--seconds", "S", "stop after S seconds (0: no limit)", [](Options& o, const std::string& v) { o.seconds = std::stod(v); }},
+      {"--jobs", "J", "worker processes (1)", [](Options& o, const std::string& v) { o.jobs = std::max(1, std::stoi(v)); }},
+      {"--shard", "K", "run only the cases K, K+M, K+2M, ... (0)", [](Options& o, const std::string& v) { o.shard = std::stoull(v); }},
+      {"--shards", "M", "the number of shards (1)",
+       [](Options& o, const std::string& v) { o.shards = std::max<std::uint64_t>(1, std::stoull(v)); }},
+      {"--start", "I", "the first case number (0)", [](Options& o, const std::string& v) { o.start = std::stoull(v); }},
+      {"--timeout", "S", "time bound per case in seconds; longer is a hang (10)",
+       [](Options& o, const std::string& v) { o.timeout = std::stod(v); }},
+      {"--tame", "",
+       "leave out the inputs behind the classes of fault known today (absurd answers and files in the sessions; "
+       "wrong types in the plan fields read with a default, NaN and absurd magnitudes in recorded dives, a CSV's "
+       "byte-order mark)",
+       [](Options& o, const std::string&) { o.grammar.tame = o.mutation.tame = true; }},
+      {"--plots", "PERCENT", "sessions that draw their plots (10)",
+       [](Options& o, const std::string& v) { o.grammar.plot_percent = std::stoi(v); }},
+      {"--max-copies", "N", "the most copies of one element or row a damaged file gets (100000)",
+       [](Options& o, const std::string& v) { o.mutation.max_copies = std::stoi(v); }},
+      {"--crash-dir", "DIR", "where new failures are kept (" KELP_FUZZ_CRASH_DIR ")",
+       [](Options& o, const std::string& v) { o.crash_dir = v; }},
+      {"--tmp", "DIR", "scratch space (/dev/shm when writable, else the temporary folder)",
+       [](Options& o, const std::string& v) { o.tmp = v; }},
+      {"--minimise-tries", "N", "runs spent shrinking each new failure (300; 0: kept as found)",
+       [](Options& o, const std::string& v) { o.minimise_tries = std::stoi(v); }},
+      {"--quiet", "", "no progress lines, only failures and the summary", [](Options& o, const std::string&) { o.quiet = true; }},
+      {"--replay", "FILE...", "run the case files given and say how each ends (exit 1 when one fails)", nullptr},
+      {"--print", "", "with --replay: show what the case printed", [](Options& o, const std::string&) { o.print = true; }},
+      {"--extract", "DIR", "with --replay: write the case's files into DIR (and name the command of a file case)",
+       [](Options& o, const std::string& v) { o.extract = v; }},
+      {"--show", "", "print case --start of --seed (and --mode) instead of running it",
+       [](Options& o, const std::string&) { o.show = true; }},
+      {"--help", "", "this text", [](Options& o, const std::string&) { o.help = true; }},
+  };
+  return rows;
+}
+
+std::string usage() {
+  std::string text =
+      "usage: kelp_fuzz [options]                  random cases until stopped or counted\n"
+      "       kelp_fuzz --replay FILE... [--print] [--extract DIR]\n"
+      "       kelp_fuzz --show [--mode M] --seed N --start I\n"
+      "options:\n";
+  std::size_t width = 0;
+  auto shown = [](const OptionRow& r) { return std::string(r.name) + (*r.value != '\0' ? " " + std::string(r.value) : ""); };
+  for (const OptionRow& r : option_rows()) width = std::max(width, shown(r).size());
+  // The help of an option is broken between words to fit the line.
+  constexpr std::size_t kLine = 100;
+  for (const OptionRow& r : option_rows()) {
+    std::string line = "  " + shown(r) + std::string(width + 2 - shown(r).size(), ' ');
+    const std::size_t indent = line.size();
+    std::istringstream words(r.help);
+    bool first = true;
+    for (std::string w; words >> w; first = false) {
+      if (!first && line.size() + 1 + w.size() > kLine) {
+        text += line + "\n";
+        line = std::string(indent, ' ') + w;
+      } else {
+        line += (first ? "" : " ") + w;
+      }
+    }
+    text += line + "\n";
+  }
+  text += "make fuzz runs the sessions under ASan/UBSan with a new seed; make fuzz FUZZ_MODE=input (or log) the files.\n";
+  return text;
+}
+
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
-      return argv[++i];
-    };
-    if (a == "--seed") o.seed = std::stoull(value());
-    else if (a == "--sessions") o.sessions = std::stoull(value());
-    else if (a == "--seconds") o.seconds = std::stod(value());
-    else if (a == "--jobs") o.jobs = std::max(1, std::stoi(value()));
-    else if (a == "--shard") o.shard = std::stoull(value());
-    else if (a == "--shards") o.shards = std::max<std::uint64_t>(1, std::stoull(value()));
-    else if (a == "--start") o.start = std::stoull(value());
-    else if (a == "--timeout") o.timeout = std::stod(value());
-    else if (a == "--minimise-tries") o.minimise_tries = std::stoi(value());
-    else if (a == "--crash-dir") o.crash_dir = value();
-    else if (a == "--tmp") o.tmp = value();
-    else if (a == "--tame") o.grammar.tame = true;
-    else if (a == "--plots") o.grammar.plot_percent = std::stoi(value());
-    else if (a == "--quiet") o.quiet = true;
-    else if (a == "--print") o.print = true;
-    else if (a == "--show") o.show = true;
-    else if (a == "--replay") {
-      while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) o.replay.emplace_back(argv[++i]);
-    } else {
-      std::cerr << "kelp_fuzz: unknown option " << a << "\n";
+    const auto& rows = option_rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&a](const OptionRow& r) { return a == r.name; });
+    if (row == rows.end()) {
+      std::cerr << "kelp_fuzz: unknown option " << a << " (kelp_fuzz --help lists them)\n";
       return false;
+    }
+    if (a == "--replay") {
+      while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) o.replay.emplace_back(argv[++i]);
+      continue;
+    }
+    std::string value;
+    if (*row->value != '\0') {
+      if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+      value = argv[++i];
+    }
+    try {
+      row->apply(o, value);
+    } catch (const std::invalid_argument& e) {
+      if (std::string(e.what()).rfind("--", 0) == 0) throw;
+      throw std::invalid_argument(a + ": '" + value + "' is not a number");
+    } catch (const std::out_of_range&) {
+      throw std::invalid_argument(a + ": '" + value + "' is out of range");
     }
   }
   if (o.shard >= o.shards) {
@@ -605,13 +804,16 @@ int main(int argc, char** argv) {
     std::cerr << "kelp_fuzz: " << e.what() << "\n";
     return 2;
   }
+  if (o.help) {
+    std::cout << usage();
+    return 0;
+  }
   // The plot module stays loaded for the whole run, so that sessions that
   // draw do not load and unload cairo each time.
   for (const auto& dir : kelp::PlotModules::default_module_dirs())
     if (dlopen((dir / "kelp-plot.so").c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr) break;
   if (o.show) {
-    std::cout << case_text(generate_case(o.seed, o.start, o.grammar), "seed " + std::to_string(o.seed) + " session " +
-                                                                          std::to_string(o.start) + "\n");
+    std::cout << case_text(make_case(o, o.start), "seed " + std::to_string(o.seed) + " case " + std::to_string(o.start) + "\n");
     return 0;
   }
   if (!o.replay.empty()) return replay(o);

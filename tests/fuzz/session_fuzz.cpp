@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz/rng.hpp"
 #include "app/command_loop.hpp"
 #include "app/command_table.hpp"
 #include "app/session.hpp"
@@ -32,30 +33,6 @@ std::string FuzzCase::input() const {
 // The grammar.
 
 namespace {
-
-// splitmix64: a small generator whose sequence is the same on every platform
-// (the standard distributions are not).
-class Rng {
- public:
-  explicit Rng(std::uint64_t seed) : s_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  // 0 .. n-1
-  std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
-  int range(int lo, int hi) { return lo + static_cast<int>(below(static_cast<std::size_t>(hi - lo + 1))); }
-  bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
-  template <class T>
-  const T& pick(const std::vector<T>& v) {
-    return v[below(v.size())];
-  }
-
- private:
-  std::uint64_t s_;
-};
 
 std::string fixed(double v, int decimals) {
   char buf[64];
@@ -387,8 +364,28 @@ const char* kind_name(Verdict::Kind k) {
     case Verdict::Kind::BadPlanJson: return "bad-plan-json";
     case Verdict::Kind::Crash: return "crash";
     case Verdict::Kind::Hang: return "hang";
+    case Verdict::Kind::ExitStatus: return "exit-status";
+    case Verdict::Kind::ErrorLine: return "error-line";
+    case Verdict::Kind::NullNumber: return "null-number";
+    case Verdict::Kind::BadOutput: return "bad-output";
+    case Verdict::Kind::Overflow: return "overflow";
   }
   return "?";
+}
+
+const char* mode_name(Mode m) {
+  switch (m) {
+    case Mode::Sessions: return "sessions";
+    case Mode::PlanInput: return "input";
+    case Mode::Log: return "log";
+  }
+  return "?";
+}
+
+std::optional<Mode> mode_of(const std::string& name) {
+  for (Mode m : {Mode::Sessions, Mode::PlanInput, Mode::Log})
+    if (name == mode_name(m)) return m;
+  return std::nullopt;
 }
 
 namespace {
@@ -501,6 +498,16 @@ std::optional<std::string> plan_json_fault(const std::string& text) {
   return std::nullopt;
 }
 
+std::string nan_inf_signature(const std::string& line) {
+  // Named by the label in front of the first bad number: a line that
+  // repeats a text as often as the data asks still gives one name.
+  std::size_t at = std::string::npos;
+  for (const char* w : {"NaN", "nan", "Inf", "inf"}) at = std::min(at, line.find(w));
+  std::string label = line_signature(line.substr(0, at).substr(at > 40 && at != std::string::npos ? at - 40 : 0));
+  if (label.empty()) label = line_signature(line);
+  return "nan-inf: " + label;
+}
+
 // Typed lines at least this long that reappear in the output are names the
 // program repeats (files), not numbers it printed.
 constexpr std::size_t kEchoedNameMin = 8;
@@ -584,15 +591,7 @@ Verdict run_case(const FuzzCase& c, const fs::path& work_dir, const LineHook& on
   if (out != nullptr) *out = printed;
 
   if (!v.failed()) {
-    if (const auto bad = nan_or_inf_line(printed, c.lines)) {
-      // Named by the label in front of the first bad number: a line that
-      // repeats a text as often as the data asks still gives one name.
-      std::size_t at = std::string::npos;
-      for (const char* w : {"NaN", "Inf", "-Inf"}) at = std::min(at, bad->find(w));
-      std::string label = line_signature(bad->substr(0, at).substr(at > 40 && at != std::string::npos ? at - 40 : 0));
-      if (label.empty()) label = line_signature(*bad);
-      v = {Verdict::Kind::NanInf, *bad, "nan-inf: " + label};
-    }
+    if (const auto bad = nan_or_inf_line(printed, c.lines)) v = {Verdict::Kind::NanInf, *bad, nan_inf_signature(*bad)};
   }
   if (!v.failed()) {
     const std::string last = last_line(read_all(home / "PROT" / "PROTOCOL.TXT"));
@@ -635,7 +634,9 @@ Verdict run_case(const FuzzCase& c, const fs::path& work_dir, const LineHook& on
 std::string case_text(const FuzzCase& c, const std::string& header) {
   std::string t = "KELP fuzz case\n" + header;
   if (!t.empty() && t.back() != '\n') t += '\n';
-  t += c.draw_plots ? "plots drawn\n" : "plots not drawn\n";
+  if (c.mode != Mode::Sessions) t += std::string("mode ") + mode_name(c.mode) + "\n";
+  if (!c.base.empty()) t += "base " + c.base + "\n";
+  if (c.mode == Mode::Sessions) t += c.draw_plots ? "plots drawn\n" : "plots not drawn\n";
   if (c.terminal) t += "typed at a terminal\n";
   for (const FuzzFile& f : c.files) t += "file " + f.path + " " + std::to_string(f.bytes.size()) + "\n" + f.bytes + "\n";
   const std::string in = c.input();
@@ -655,6 +656,12 @@ std::optional<FuzzCase> parse_case(const std::string& text) {
     const bool is_input = head.rfind("input ", 0) == 0;
     if (head == "plots not drawn") c.draw_plots = false;
     if (head == "typed at a terminal") c.terminal = true;
+    if (head.rfind("mode ", 0) == 0) {
+      const std::optional<Mode> m = mode_of(head.substr(5));
+      if (!m) return std::nullopt;
+      c.mode = *m;
+    }
+    if (head.rfind("base ", 0) == 0) c.base = head.substr(5);
     if (!is_file && !is_input) continue;  // a header line
     const std::size_t sp = head.rfind(' ');
     const std::size_t size = std::stoul(head.substr(sp + 1));

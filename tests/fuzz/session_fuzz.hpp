@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelp::fuzz {
@@ -22,11 +23,24 @@ struct FuzzFile {
   std::string bytes;
 };
 
+// What a case runs: a session at the prompt, `kelp plan --input FILE.json`
+// or `kelp log FILE` (the file modes, file_fuzz.hpp).
+enum class Mode { Sessions, PlanInput, Log };
+
+const char* mode_name(Mode m);  // "sessions", "input", "log": the names --mode takes
+std::optional<Mode> mode_of(const std::string& name);
+
 // One session: the files placed beforehand and the typed lines (the first one
 // answers the protocol comment prompt). No line holds a '\n'.
+// In the file modes: the one file given on the command line, and as lines
+// the options beside it.
 struct FuzzCase {
+  Mode mode = Mode::Sessions;
   std::vector<FuzzFile> files;
   std::vector<std::string> lines;
+  // The file modes: the valid file the case was mutated from (a name of the
+  // seed table), against which a failure is blamed on the fields changed.
+  std::string base;
   // Plots are drawn and saved (cairo, PNG); otherwise the plot module is not
   // found and the plot commands say so in one line. Drawing costs as much as
   // the rest of a session, so only some sessions draw.
@@ -60,10 +74,26 @@ FuzzCase generate_case(std::uint64_t seed, std::uint64_t index, const GrammarOpt
 
 // What a session did wrong; kind None when it passed every check.
 struct Verdict {
-  enum class Kind { None, Exception, NanInf, NoClosingRecord, UnreadableState, BadPlanJson, Crash, Hang };
+  enum class Kind {
+    None, Exception, NanInf, NoClosingRecord, UnreadableState, BadPlanJson, Crash, Hang,
+    // The file modes: an exit status other than 0, 1 or 2; on exit 2 not
+    // exactly one line on the error stream naming what is wrong (or one that
+    // shows raw control bytes); a null where the JSON written holds a number;
+    // standard output that is not the JSON asked for; a number too wide for
+    // its column (asterisks).
+    ExitStatus, ErrorLine, NullNumber, BadOutput, Overflow
+  };
   Kind kind = Kind::None;
   std::string detail;     // the offending line, the exception text, the report
   std::string signature;  // the same for the same fault: numbers and paths left out
+  // The file modes: what of the file differs from its seed where the output
+  // names no cause (file_fuzz.hpp); told apart from the signature so that
+  // the shrinking may take away what does not matter.
+  std::string blame;
+
+  Verdict() = default;
+  Verdict(Kind k, std::string d, std::string s, std::string b = {})
+      : kind(k), detail(std::move(d)), signature(std::move(s)), blame(std::move(b)) {}
 
   bool failed() const { return kind != Kind::None; }
 };
@@ -95,6 +125,10 @@ std::optional<std::string> plan_json_fault(const std::string& text);
 // Lines in which the program only repeats a typed answer (the state file's
 // name) are not counted.
 std::optional<std::string> nan_or_inf_line(const std::string& printed, const std::vector<std::string>& typed);
+
+// The signature of a line that shows NaN or an infinity: the words in front
+// of the first such number.
+std::string nan_inf_signature(const std::string& line);
 
 // A signature of a printed line: digits and repeated blanks left out, so the
 // same fault in another row or with other numbers gives the same signature.
