@@ -21,6 +21,7 @@
 #include "output/plan_export.hpp"
 #include "output/plan_profile.hpp"
 #include "output/plot_modules.hpp"
+#include "output/read_file.hpp"
 #include "output/slate.hpp"
 #include "output/text_fields.hpp"
 #include "replay/replay.hpp"
@@ -992,11 +993,9 @@ PlanCommandParse parse_plan_command(const std::vector<std::string>& args) {
     if (opt != "--contingency" && rest[i].find('=') == std::string::npos) ++i;
   }
   if (file->empty()) return {{}, "kelp plan: --input: a file name is missing"};
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return {{}, "kelp plan: --input: " + *file + ": cannot be read"};
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  const FileText text = read_regular_file(*file, kPlanMaxFileBytes, "a plan file");
+  if (!text.ok()) return {{}, "kelp plan: --input: " + text.error};
+  const nlohmann::json doc = nlohmann::json::parse(text.text, nullptr, false);
   if (doc.is_discarded()) return {{}, "kelp plan: --input: " + *file + ": not JSON"};
   std::string why;
   // Not copied: a copy recurses into every level of a nested value, and a

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -58,6 +59,9 @@ inline constexpr std::size_t kPlanMaxGases = 10;      // travel, deco and bailou
 inline constexpr std::size_t kPlanMaxCylinders = 20;
 inline constexpr std::size_t kPlanMaxLevels = 100;    // in one dive
 inline constexpr std::size_t kPlanMaxDives = 20;      // the first and its repetitive dives
+// A plan file read by --input: the largest plan of those counts writes a few
+// megabytes with its segments; the settings alone are a few kilobytes.
+inline constexpr std::uintmax_t kPlanMaxFileBytes = 16u << 20;
 
 // The options after the word "plan".
 PlanCommandParse parse_plan_command(const std::vector<std::string>& args);

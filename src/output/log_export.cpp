@@ -75,22 +75,22 @@ std::vector<std::string> log_table_lines(const std::vector<DiveAnalysis>& dives,
     if (n > 0) out.emplace_back();
     out.push_back(" dive " + printable(d.name) + (d.datetime.empty() ? "" : "   " + printable(d.datetime)) +
                   (d.surface_interval ? "   after a surface interval of" + interval_text(*d.surface_interval) : ""));
-    out.push_back(" max. depth" + F(d.max_depth_m, 6, 1) + " m   duration" + F(d.duration_min, 7, 1) + " min   gases: " + gases_text(d) +
+    out.push_back(" max. depth" + F_or_wider(d.max_depth_m, 6, 1) + " m   duration" + F_or_wider(d.duration_min, 7, 1) + " min   gases: " + gases_text(d) +
                   (d.closed_circuit ? " (closed loop)" : ""));
-    out.push_back(" water" + F(d.water_density, 7, 1) + " kg/m3   air pressure" + F(d.air_pressure, 7, 4) + " bar   GF " + gf_text(s));
+    out.push_back(" water" + F_or_wider(d.water_density, 7, 1) + " kg/m3   air pressure" + F_or_wider(d.air_pressure, 7, 4) + " bar   GF " + gf_text(s));
     if (d.violations.empty()) {
       out.push_back(" ceiling at GF " + gf_text(s) + ": never above it");
     } else {
-      out.push_back(" ceiling at GF " + gf_text(s) + ": above it for" + F(d.time_above_ceiling_min, 6, 1) + " min in" +
+      out.push_back(" ceiling at GF " + gf_text(s) + ": above it for" + F_or_wider(d.time_above_ceiling_min, 6, 1) + " min in" +
                     I(static_cast<long long>(d.violations.size()), 3) + " interval(s)");
       for (const replay::CeilingViolation& v : d.violations)
-        out.push_back("    from" + F(v.start_min, 7, 1) + " to" + F(v.end_min, 7, 1) + " min, worst" + F(v.max_excess_m, 5, 1) + " m above");
+        out.push_back("    from" + F_or_wider(v.start_min, 7, 1) + " to" + F_or_wider(v.end_min, 7, 1) + " min, worst" + F_or_wider(v.max_excess_m, 5, 1) + " m above");
     }
-    out.push_back(" GF99 highest" + F(d.max_gf99_percent, 6, 1) + " % at" + F(d.max_gf99_at_min, 7, 1) + " min (compartment" +
+    out.push_back(" GF99 highest" + F_or_wider(d.max_gf99_percent, 6, 1) + " % at" + F_or_wider(d.max_gf99_at_min, 7, 1) + " min (compartment" +
                   I(d.max_gf99_compartment, 3) + ")");
-    out.push_back(" surface GF" + F(d.surface_gf_percent, 6, 1) + " % on leaving the water at" + F(d.surfaced_at_min, 7, 1) + " min (compartment" + I(d.surface_gf_compartment, 3) + ")");
-    out.push_back(" CNS" + F(d.cns_percent, 6, 1) + " %   OTU" + F(d.otu, 6, 1));
-    out.push_back(" desaturation" + F(d.desaturation_min, 8, 1) + " min   time to fly" + F(d.time_to_fly_min, 8, 1) + " min");
+    out.push_back(" surface GF" + F_or_wider(d.surface_gf_percent, 6, 1) + " % on leaving the water at" + F_or_wider(d.surfaced_at_min, 7, 1) + " min (compartment" + I(d.surface_gf_compartment, 3) + ")");
+    out.push_back(" CNS" + F_or_wider(d.cns_percent, 6, 1) + " %   OTU" + F_or_wider(d.otu, 6, 1));
+    out.push_back(" desaturation" + F_or_wider(d.desaturation_min, 8, 1) + " min   time to fly" + F_or_wider(d.time_to_fly_min, 8, 1) + " min");
     if (!d.risk) {
       out.push_back(" risk: no estimate (6 m and 5 min are the least)");
       continue;

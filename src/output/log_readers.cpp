@@ -1,14 +1,8 @@
 #include "output/log_readers.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +10,7 @@
 
 #include "base/printable.hpp"
 #include "base/stop.hpp"
+#include "output/read_file.hpp"
 #include "replay/replay.hpp"
 
 namespace kelp {
@@ -607,49 +602,13 @@ LogRead read_log_text(const std::string& text, const std::string& name) {
 }
 
 LogRead read_log_file(const std::filesystem::path& file) {
-  LogRead r;
-  const std::string name = file.string();
-  // Opened without waiting (a pipe with no writer would hold the reading
-  // forever) and closed however the reading ends, a stop request among the
-  // pieces too; only a regular file is read.
-  struct Descriptor {
-    int fd;
-    ~Descriptor() {
-      if (fd >= 0) ::close(fd);
-    }
-  } const opened{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  const int fd = opened.fd;
-  if (fd < 0) {
-    r.error = printable(name + ": cannot be opened");
+  const FileText f = read_regular_file(file, kMaxLogBytes, "a file of recorded dives");
+  if (!f.ok()) {
+    LogRead r;
+    r.error = f.error;
     return r;
   }
-  struct stat st {};
-  std::string text;
-  if (fstat(fd, &st) != 0) r.error = name + ": cannot be opened";
-  else if (S_ISDIR(st.st_mode)) r.error = name + ": is a directory, not a file of recorded dives";
-  else if (!S_ISREG(st.st_mode)) r.error = name + ": is not a regular file (a device or a pipe is not read)";
-  else if (static_cast<std::uintmax_t>(st.st_size) > kMaxLogBytes)
-    r.error = name + ": is larger than " + std::to_string(kMaxLogBytes >> 20) + " MB";
-  else {
-    // In pieces, each a stop point.
-    constexpr std::size_t kPiece = 1u << 20;
-    text.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < text.size()) {
-      stop_point();
-      const ssize_t n = ::read(fd, text.data() + got, std::min(kPiece, text.size() - got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) r.error = name + ": cannot be read: " + std::strerror(errno);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    text.resize(got);
-  }
-  if (!r.error.empty()) {
-    r.error = printable(r.error);
-    return r;
-  }
-  return read_log_text(text, name);
+  return read_log_text(f.text, file.string());
 }
 
 }  // namespace kelp

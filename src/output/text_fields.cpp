@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/fixed_format.hpp"
+
 namespace kelp {
 
 std::string short_number(double v, int decimals, const char* none) {
@@ -15,6 +17,15 @@ std::string short_number(double v, int decimals, const char* none) {
     if (s.back() == '.') s.pop_back();
   }
   return s == "-0" ? "0" : s;
+}
+
+std::string F_or_wider(double v, int w, int d) {
+  std::string f = F(v, w, d);
+  if (!std::isfinite(v) || f.find('*') == std::string::npos) return f;
+  // The digits printf needs, the point F writes even without decimals, and
+  // the blank before.
+  const int digits = std::snprintf(nullptr, 0, "%.*f", d, v);
+  return F(v, digits + (d == 0 ? 1 : 0) + 1, d);
 }
 
 std::string csv_field(const std::string& s) {

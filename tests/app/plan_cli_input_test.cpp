@@ -6,6 +6,8 @@
 // in a plan or in one line on stderr with exit status 2, never in an abort.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +215,30 @@ TEST(PlanInput, SettingsNestedDeepAreOneLine) {
     const PlanRun r = plan_run({"--input", file});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "kelp plan: --input: " + file + ": " + want + "\n");
+  }
+}
+
+// Only a regular file of at most 16 MB is read as a plan file: a FIFO with
+// no writer is refused at once instead of holding the program, a directory
+// is named as such, and a 17 MB file (sparse: nothing of it is read) is
+// refused by its size before a byte is parsed.
+TEST(PlanInput, OnlyARegularFileOfSaneSizeIsRead) {
+  test::TempHome home;
+  const std::filesystem::path fifo = home.path() / "pipe.json", dir = home.path() / "plans", big = home.path() / "big.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir);
+  std::ofstream(big).close();
+  std::filesystem::resize_file(big, 17u << 20);
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {fifo, ": is not a regular file (a device or a pipe is not read)"},
+      {dir, ": is a directory, not a plan file"},
+      {big, ": is larger than 16 MB"},
+      {home.path() / "missing.json", ": cannot be opened"},
+  };
+  for (const auto& [file, want] : cases) {
+    const PlanRun r = plan_run({"--input", file.string()});
+    EXPECT_EQ(r.status, 2) << file;
+    EXPECT_EQ(r.err, "kelp plan: --input: " + file.string() + want + "\n");
   }
 }
 

@@ -3,11 +3,13 @@
 // intervals of a logbook that spans months and years.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
 
 #include "output/log_export.hpp"
+#include "output/text_fields.hpp"
 
 namespace kelp {
 namespace {
@@ -50,6 +52,34 @@ TEST(LogExport, NamesFromTheFileNeitherSplitTheLineNorBreakTheJson) {
   EXPECT_EQ(lines[0].rfind(" dive a\\x0ab caf\xe9   2026-06-01", 0), 0u) << lines[0];
   const nlohmann::json j = nlohmann::json::parse(log_json(dives, {}));
   EXPECT_EQ(j["dives"][0]["name"], "a\nb caf\xef\xbf\xbd");
+}
+
+// A figure too wide for its column is written in full after a blank, not
+// as asterisks; one that fits keeps its column; NaN stays asterisks.
+TEST(TextFields, AFigureTooWideForItsColumnIsWrittenInFull) {
+  const struct {
+    double v;
+    int w, d;
+    const char* want;
+  } cases[] = {
+      {12.34, 6, 1, "  12.3"},
+      {99999.94, 7, 1, "99999.9"},
+      {123456.7, 6, 1, " 123456.7"},
+      {-99999, 5, 0, " -99999."},
+      {std::nan(""), 6, 1, "******"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(F_or_wider(c.v, c.w, c.d), c.want) << c.v;
+}
+
+// An extreme recorded dive (a week deep): its oxygen clock of 123,456.7 %
+// and 99,999.9 OTU do not fit F6.1 and are written in full.
+TEST(LogExport, AnExtremeDivesFiguresAreWrittenInFull) {
+  replay::DiveAnalysis d = dive_named("1");
+  d.cns_percent = 123456.7;
+  d.otu = 99999.9;
+  bool found = false;
+  for (const std::string& l : log_table_lines({d}, {})) found = found || l == " CNS 123456.7 %   OTU 99999.9";
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
