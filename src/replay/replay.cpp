@@ -18,6 +18,8 @@ namespace kelp::replay {
 namespace {
 
 constexpr double kSecondsPerMinute = 60.0;
+// Shorter than this (a millisecond) a step between samples takes no time, min.
+constexpr double kInstant = 1e-3 / kSecondsPerMinute;
 constexpr double kPercent = 100.0;
 // The risk estimators need a dive: deeper than this and longer than that
 // (the same thresholds as the risk commands at the prompt).
@@ -115,7 +117,10 @@ class Walker {
   // those of its two ends, on the mix (and setpoint) of its first sample.
   void interval(const Sample& s0, const Sample& s1) {
     const double dt = (s1.time_s - s0.time_s) / kSecondsPerMinute;
-    if (!(dt > 0)) return;
+    // Two samples less than a millisecond apart are one moment: the depth
+    // changes with no time for the compartments (the rate of so short a
+    // step, depth over time, would overflow and turn the tensions to NaN).
+    if (!(dt >= kInstant)) return;
     const Breath b0 = breathe(s0, s0.depth_m), b1 = breathe(s0, s1.depth_m);
     const double rn2 = (b1.inert.n2 - b0.inert.n2) / dt, rhe = (b1.inert.he - b0.inert.he) / dt;
     // The exponentials of the Schreiner equation depend on the interval's

@@ -138,6 +138,25 @@ TEST(Replay, TimeAboveTheCeiling) {
   }
 }
 
+// A sample 1e-308 s after the one before (a damaged time) is the same
+// moment: the dive reads as with both samples at 0 s, never with NaN
+// tensions that would show no ceiling and no risk.
+TEST(Replay, ASampleAMomentAfterTheOneBeforeTakesNoTime) {
+  auto analysed = [](double t) {
+    ProfileState w = environment();
+    replay::rest(w);
+    return replay::analyse_dive(w, dive_of({{0, 0}, {t, 20}, {1500, 45}, {1560, 0}}), {});
+  };
+  const replay::DiveAnalysis tiny = analysed(1e-308), same = analysed(0);
+  EXPECT_TRUE(std::isfinite(tiny.max_gf99_percent));
+  EXPECT_EQ(tiny.max_gf99_percent, same.max_gf99_percent);
+  EXPECT_EQ(tiny.surface_gf_percent, same.surface_gf_percent);
+  EXPECT_FALSE(tiny.violations.empty());  // 25 min at 45 m, then a minute to the surface
+  ASSERT_TRUE(tiny.risk && same.risk);
+  EXPECT_TRUE(std::isfinite(tiny.risk->estimators.eod.central));
+  EXPECT_EQ(tiny.risk->estimators.eod.central, same.risk->estimators.eod.central);
+}
+
 TEST(Replay, StraightUpBreaksTheCeilingOnTheWayToTheSurface) {
   ProfileState w = environment();
   replay::rest(w);
